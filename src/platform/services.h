@@ -1,0 +1,39 @@
+// The platform services the game reaches where a Windows program would call the system:
+// key state, cursor, the millisecond clock, sleeping, message boxes, the console. main()
+// installs one set at start-up; tests install test implementations. Nothing here is owned:
+// the installer keeps the objects alive while they are installed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class IInput;
+class IClock;
+class ISoundDevice;
+class IDialogs;
+class IRenderDevice;
+
+struct PlatformServices {
+    IInput* input = nullptr;
+    IClock* clock = nullptr;
+    ISoundDevice* sound = nullptr;  // may be null: the game then runs silent
+    IDialogs* dialogs = nullptr;
+    // Makes the render device; returns nullptr when none can be made.
+    IRenderDevice* (*createDevice)(void* user, bool fullScreen) = nullptr;
+    void* createDeviceUser = nullptr;
+};
+
+void InstallPlatform(const PlatformServices& services);
+const PlatformServices& Platform();
+
+// Stand-ins for the system calls the game makes. Safe to call with nothing installed
+// (keys read as up, time stands still, dialogs answer "No").
+int16_t GetAsyncKeyState(int vk);
+void GetCursorPos(int* x, int* y);
+void SetCursorPos(int x, int y);
+void ShowCursor(bool show);
+uint32_t timeGetTime();
+void Sleep(uint32_t ms);
+
+// Progress lines on standard output (UTF-8), one per call, followed by a line feed.
+void ConsoleLine(const std::string& text);
