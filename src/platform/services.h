@@ -12,15 +12,17 @@ class IClock;
 class ISoundDevice;
 class IDialogs;
 class IRenderDevice;
+class IWindow;
 
 struct PlatformServices {
     IInput* input = nullptr;
     IClock* clock = nullptr;
     ISoundDevice* sound = nullptr;  // may be null: the game then runs silent
     IDialogs* dialogs = nullptr;
-    // Makes the render device; returns nullptr when none can be made.
-    IRenderDevice* (*createDevice)(void* user, bool fullScreen) = nullptr;
-    void* createDeviceUser = nullptr;
+    IWindow* window = nullptr;  // null in headless runs, or when no window could be made
+    bool headless = false;  // draw on the recorder device, no window
+    bool hasSeed = false;  // a fixed seed for the random generator instead of the clock
+    uint32_t seed = 0;
 };
 
 void InstallPlatform(const PlatformServices& services);

@@ -1,0 +1,99 @@
+#include "app/options.h"
+
+#include <charconv>
+
+const char* const kUsage =
+    "usage: silvermoth [--windowed | --fullscreen] [--data DIR] [--seed N] [--headless] [--input FILE]\n"
+    "                  [--record FILE] [--frames N] [--trace FILE] [--screenshot FRAME:FILE]...\n"
+    "                  [--room N] [--view-mesh FILE] [--help] [--version]";
+
+namespace {
+
+template <typename T>
+bool ParseNumber(const std::string& text, T* out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
+    return ec == std::errc() && ptr == text.data() + text.size() && !text.empty();
+}
+
+}  // namespace
+
+bool ParseOptions(const std::vector<std::string>& args, Options* out, std::string* error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        auto value = [&](std::string* v) {
+            if (i + 1 >= args.size()) {
+                *error = flag + " needs a value";
+                return false;
+            }
+            *v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (flag == "--windowed") {
+            out->screen = Options::Screen::Windowed;
+        } else if (flag == "--fullscreen") {
+            out->screen = Options::Screen::FullScreen;
+        } else if (flag == "--headless") {
+            out->headless = true;
+        } else if (flag == "--help" || flag == "-h") {
+            out->help = true;
+        } else if (flag == "--version") {
+            out->version = true;
+        } else if (flag == "--data" || flag == "--input" || flag == "--record" || flag == "--trace" ||
+                   flag == "--view-mesh") {
+            if (!value(&v)) return false;
+            if (v.empty()) {
+                *error = flag + " needs a file or folder name";
+                return false;
+            }
+            std::string* target = flag == "--data"     ? &out->dataDir
+                                  : flag == "--input"  ? &out->inputFile
+                                  : flag == "--record" ? &out->recordFile
+                                  : flag == "--trace"  ? &out->traceFile
+                                                       : &out->viewMesh;
+            *target = v;
+        } else if (flag == "--seed") {
+            uint32_t seed = 0;
+            if (!value(&v)) return false;
+            if (!ParseNumber(v, &seed)) {
+                *error = "--seed needs a whole number from 0 to 4294967295, not \"" + v + "\"";
+                return false;
+            }
+            out->seed = seed;
+        } else if (flag == "--frames") {
+            if (!value(&v)) return false;
+            if (!ParseNumber(v, &out->frames) || out->frames == 0) {
+                *error = "--frames needs a whole number from 1, not \"" + v + "\"";
+                return false;
+            }
+        } else if (flag == "--room") {
+            if (!value(&v)) return false;
+            if (!ParseNumber(v, &out->room) || out->room < 0 || out->room > 4) {
+                *error = "--room needs a room number from 0 to 4, not \"" + v + "\"";
+                return false;
+            }
+        } else if (flag == "--screenshot") {
+            if (!value(&v)) return false;
+            size_t colon = v.find(':');
+            uint64_t frame = 0;
+            if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), &frame) || frame == 0 ||
+                colon + 1 >= v.size()) {
+                *error = "--screenshot needs FRAME:FILE with a frame from 1, not \"" + v + "\"";
+                return false;
+            }
+            out->screenshots.emplace_back(frame, v.substr(colon + 1));
+        } else {
+            *error = "unknown flag \"" + flag + "\"";
+            return false;
+        }
+    }
+    if (!out->screenshots.empty() && out->headless) {
+        *error = "--screenshot needs a window: it cannot be used with --headless";
+        return false;
+    }
+    if (!out->inputFile.empty() && !out->recordFile.empty()) {
+        *error = "--input and --record cannot be used together";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,30 @@
+// Command-line flags of the game. ParseOptions never exits; main() prints the usage line and
+// ends with code 2 when it fails.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct Options {
+    enum class Screen { Ask, Windowed, FullScreen };
+    Screen screen = Screen::Ask;
+    std::string dataDir;
+    std::optional<uint32_t> seed;
+    bool headless = false;
+    std::string inputFile;
+    std::string recordFile;
+    uint64_t frames = 0;  // 0 = run until the player quits
+    std::string traceFile;
+    std::vector<std::pair<uint64_t, std::string>> screenshots;  // frame, PNG file
+    int room = -1;  // start the game scene directly in this room
+    std::string viewMesh;  // show one mesh instead of the game
+    bool help = false;
+    bool version = false;
+};
+
+extern const char* const kUsage;
+
+bool ParseOptions(const std::vector<std::string>& args, Options* out, std::string* error);

@@ -1,0 +1,23 @@
+// The per-frame trace of --trace FILE: one JSON object per frame (JSON Lines) with the
+// state later checks read: frame, scene, room, fade, world and screen objects, voices.
+// Written by main() at the end of every frame.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+class SceneManager;
+
+class CTraceWriter {
+public:
+    bool Open(const std::string& path, std::string* error);
+    bool IsOpen() const { return out_.is_open(); }
+    void WriteFrame(uint64_t frame, const SceneManager& scenes);
+
+    // The JSON object of one frame, without the line feed.
+    static std::string FrameJson(uint64_t frame, const SceneManager& scenes);
+
+private:
+    std::ofstream out_;
+};

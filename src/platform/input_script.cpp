@@ -1,0 +1,213 @@
+#include "platform/input_script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+bool ParseInt(const std::string& word, long long* out) {
+    const char* begin = word.data();
+    const char* end = begin + word.size();
+    int base = 10;
+    bool negative = false;
+    if (begin != end && *begin == '-') {
+        negative = true;
+        ++begin;
+    }
+    if (end - begin > 2 && begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')) {
+        base = 16;
+        begin += 2;
+    }
+    long long value = 0;
+    auto [ptr, ec] = std::from_chars(begin, end, value, base);
+    if (ec != std::errc() || ptr != end || begin == end) return false;
+    *out = negative ? -value : value;
+    return true;
+}
+
+bool ParseKey(const std::string& word, int* vk) {
+    if (word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0]))) {
+        *vk = std::toupper(static_cast<unsigned char>(word[0]));
+        return true;
+    }
+    long long value = 0;
+    if (!ParseInt(word, &value) || value <= 0 || value > 0xFE) return false;
+    *vk = static_cast<int>(value);
+    return true;
+}
+
+bool ParseDirection(const std::string& word, bool* down) {
+    if (word == "down") *down = true;
+    else if (word == "up") *down = false;
+    else return false;
+    return true;
+}
+
+// One line without its remark; false with the reason on a bad line, true with nothing for a blank.
+bool ParseLine(const std::string& line, std::vector<InputEvent>* out, std::string* why) {
+    std::istringstream in(line.substr(0, line.find('#')));
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (words.empty()) return true;
+
+    InputEvent event;
+    long long frame = 0;
+    if (!ParseInt(words[0], &frame) || frame < 1) {
+        *why = "the frame number must be a whole number from 1";
+        return false;
+    }
+    event.frame = static_cast<uint64_t>(frame);
+    const std::string& what = words.size() > 1 ? words[1] : std::string();
+    if (what == "key" && words.size() == 4) {
+        if (!ParseKey(words[2], &event.vk)) {
+            *why = "unknown key \"" + words[2] + "\"";
+            return false;
+        }
+    } else if (what == "button" && words.size() == 4) {
+        if (words[2] != "left") {
+            *why = "only the left button is known";
+            return false;
+        }
+        event.vk = VK_LBUTTON;
+    } else if (what == "mouse" && words.size() == 4) {
+        long long dx = 0, dy = 0;
+        if (!ParseInt(words[2], &dx) || !ParseInt(words[3], &dy) || std::llabs(dx) > 100000 ||
+            std::llabs(dy) > 100000) {
+            *why = "mouse motion needs two whole numbers";
+            return false;
+        }
+        event.type = InputEvent::Type::Mouse;
+        event.dx = static_cast<int>(dx);
+        event.dy = static_cast<int>(dy);
+        out->push_back(event);
+        return true;
+    } else {
+        *why = "expected \"FRAME key VK down|up\", \"FRAME button left down|up\" or \"FRAME mouse DX DY\"";
+        return false;
+    }
+    if (!ParseDirection(words[3], &event.down)) {
+        *why = "expected down or up, found \"" + words[3] + "\"";
+        return false;
+    }
+    out->push_back(event);
+    return true;
+}
+
+}  // namespace
+
+bool ParseInputScript(const std::string& text, const std::string& name, std::vector<InputEvent>* out,
+                      std::string* error) {
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::string why;
+        if (!ParseLine(line, out, &why)) {
+            *error = name + ": line " + std::to_string(number) + ": " + why;
+            return false;
+        }
+    }
+    std::stable_sort(out->begin(), out->end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+    return true;
+}
+
+CInputScript::CInputScript(std::vector<InputEvent> events) : events_(std::move(events)) {}
+
+void CInputScript::BeginFrame(uint64_t frame) {
+    for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) {
+        const InputEvent& e = events_[next_];
+        if (e.type == InputEvent::Type::Mouse) {
+            cursorX_ += e.dx;
+            cursorY_ += e.dy;
+            continue;
+        }
+        held_[e.vk] = e.down;
+        if (e.down) pressed_[e.vk] = true;
+    }
+}
+
+int16_t CInputScript::GetKeyState(int vk) {
+    int16_t state = held_[vk] ? static_cast<int16_t>(0x8000) : 0;
+    if (pressed_[vk]) state |= 1;
+    pressed_[vk] = false;
+    return state;
+}
+
+void CInputScript::GetCursorPos(int* x, int* y) {
+    *x = cursorX_;
+    *y = cursorY_;
+}
+
+void CInputScript::SetCursorPos(int x, int y) {
+    cursorX_ = x;
+    cursorY_ = y;
+}
+
+std::unique_ptr<CInputRecorder> CInputRecorder::Create(IInput* live, const std::string& path,
+                                                       std::string* error) {
+    std::ofstream out(path, std::ios::trunc);
+    if (!out) {
+        *error = path + ": cannot be written";
+        return nullptr;
+    }
+    out << "# recorded input: FRAME key VK down|up, FRAME button left down|up, FRAME mouse DX DY\n";
+    return std::unique_ptr<CInputRecorder>(new CInputRecorder(live, std::move(out)));
+}
+
+void CInputRecorder::Write(const std::string& line) {
+    out_ << frame_ << ' ' << line << '\n';
+    out_.flush();
+}
+
+void CInputRecorder::BeginFrame(uint64_t frame) {
+    frame_ = frame;
+    live_->BeginFrame(frame);
+}
+
+// The state of a key does not change within a frame (events arrive between frames), so the
+// events needed to reproduce one answer can all be placed at the start of this frame.
+int16_t CInputRecorder::GetKeyState(int vk) {
+    int16_t state = live_->GetKeyState(vk);
+    bool heldNow = (state & 0x8000) != 0;
+    bool pressed = (state & 1) != 0;
+    bool& believed = held_[vk];
+    auto name = [vk](bool down) {
+        char buf[48];
+        if (vk == VK_LBUTTON) std::snprintf(buf, sizeof buf, "button left %s", down ? "down" : "up");
+        else std::snprintf(buf, sizeof buf, "key 0x%02X %s", vk, down ? "down" : "up");
+        return std::string(buf);
+    };
+    if (pressed) {
+        if (believed) Write(name(false));  // released and pressed again since the last query
+        Write(name(true));
+        believed = true;
+    }
+    if (believed != heldNow) {
+        Write(name(heldNow));
+        believed = heldNow;
+    }
+    return state;
+}
+
+void CInputRecorder::GetCursorPos(int* x, int* y) {
+    live_->GetCursorPos(x, y);
+    if (*x != modelX_ || *y != modelY_) {
+        Write("mouse " + std::to_string(*x - modelX_) + " " + std::to_string(*y - modelY_));
+        modelX_ = *x;
+        modelY_ = *y;
+    }
+}
+
+void CInputRecorder::SetCursorPos(int x, int y) {
+    live_->SetCursorPos(x, y);
+    modelX_ = x;
+    modelY_ = y;
+}
+
+void CInputRecorder::ShowCursor(bool show) { live_->ShowCursor(show); }
