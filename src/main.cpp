@@ -1,1 +1,206 @@
-int main() { return 0; }
+// Process entry: reads the flags, finds the data, builds the platform services (a window,
+// GL, SDL input, OpenAL and the real clock; or, headless, the recorder device, the null
+// sound device and the virtual clock), then runs the scene manager's loop.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "app/options.h"
+#include "app/scene_manager.h"
+#include "app/trace.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/dialogs_sdl.h"
+#include "platform/image.h"
+#include "platform/input_script.h"
+#include "platform/input_sdl.h"
+#include "platform/render_device.h"
+#include "platform/services.h"
+#include "platform/sound_device.h"
+#include "platform/window.h"
+#include "platform/window_sdl.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Headless runs have nobody to ask: the question is answered "No" and errors go to stderr.
+class CDialogsHeadless : public IDialogs {
+public:
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
+    void ShowError(const std::string& text, const std::string& caption) override {
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    }
+};
+
+fs::path ExecutableDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path() : exe.parent_path();
+}
+
+// --data, else $SILVERMOTH_DATA, else data/ beside the executable, else the installed share folder.
+bool FindDataDir(const Options& options, fs::path* out, std::string* error) {
+    std::vector<fs::path> candidates;
+    if (!options.dataDir.empty()) {
+        candidates.push_back(options.dataDir);
+    } else if (const char* env = std::getenv("SILVERMOTH_DATA"); env && *env) {
+        candidates.push_back(env);
+    } else {
+        candidates.push_back(ExecutableDir() / "data");
+        candidates.push_back(ExecutableDir() / ".." / "share" / "silvermoth");
+    }
+    for (const fs::path& dir : candidates) {
+        std::error_code ec;
+        if (fs::is_directory(dir / "Field", ec) || fs::is_directory(dir / "xfile", ec)) {
+            *out = fs::absolute(dir);
+            return true;
+        }
+    }
+    *error = "no game data found (looked in";
+    for (const fs::path& dir : candidates) *error += " " + dir.string();
+    *error += "); build it with ./play or name it with --data DIR";
+    return false;
+}
+
+bool ReadWholeFile(const std::string& path, std::string* text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    *text = s.str();
+    return true;
+}
+
+std::string Absolute(const std::string& path) { return path.empty() ? path : fs::absolute(path).string(); }
+
+struct Platforms {
+    std::unique_ptr<IClock> clock;
+    std::unique_ptr<CInputSDL> liveInput;
+    std::unique_ptr<CInputScript> scriptInput;
+    std::unique_ptr<CInputRecorder> recorder;
+    std::unique_ptr<IWindow> window;
+    std::unique_ptr<ISoundDevice> sound;
+    std::unique_ptr<IDialogs> dialogs;
+};
+
+int Fail(const std::string& message, int code) {
+    std::fprintf(stderr, "silvermoth: %s\n", message.c_str());
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
+        std::fprintf(stderr, "silvermoth: %s\n%s\n", error.c_str(), kUsage);
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s\n", kUsage);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("silvermoth %s\n", SILVERMOTH_VERSION);
+        return 0;
+    }
+
+    // Files named on the command line are relative to where the player started us.
+    options.inputFile = Absolute(options.inputFile);
+    options.recordFile = Absolute(options.recordFile);
+    options.traceFile = Absolute(options.traceFile);
+    for (auto& shot : options.screenshots) shot.second = Absolute(shot.second);
+
+    fs::path dataDir;
+    if (!FindDataDir(options, &dataDir, &error)) return Fail(error, 1);
+
+    Platforms p;
+    std::vector<InputEvent> events;
+    if (!options.inputFile.empty()) {
+        std::string text;
+        if (!ReadWholeFile(options.inputFile, &text)) return Fail(options.inputFile + ": cannot be read", 1);
+        if (!ParseInputScript(text, options.inputFile, &events, &error)) return Fail(error, 1);
+    }
+    bool scripted = options.headless || !options.inputFile.empty();
+    p.clock = scripted ? CreateVirtualClock() : CreateRealClock();
+
+    PlatformServices services;
+    services.headless = options.headless;
+    services.hasSeed = options.seed.has_value();
+    services.seed = options.seed.value_or(0);
+    if (options.headless) {
+        p.dialogs = std::make_unique<CDialogsHeadless>();
+        p.sound = CreateSoundDeviceNull(p.clock.get());
+    } else {
+        p.liveInput = std::make_unique<CInputSDL>();
+        p.window = CreateWindowSDL(p.liveInput.get(), &error);
+        if (!p.window) std::fprintf(stderr, "silvermoth: %s\n", error.c_str());
+        p.dialogs = std::make_unique<CDialogsSDL>();
+        p.sound = CreateSoundDeviceAL();
+        if (!p.sound) p.sound = CreateSoundDeviceNull(p.clock.get());
+    }
+    IInput* input = p.liveInput.get();
+    if (scripted) {
+        p.scriptInput = std::make_unique<CInputScript>(events);
+        input = p.scriptInput.get();
+    } else if (!options.recordFile.empty()) {
+        p.recorder = CInputRecorder::Create(input, options.recordFile, &error);
+        if (!p.recorder) return Fail(error, 1);
+        input = p.recorder.get();
+    }
+    services.input = input;
+    services.clock = p.clock.get();
+    services.sound = p.sound.get();
+    services.dialogs = p.dialogs.get();
+    services.window = p.window.get();
+    InstallPlatform(services);
+
+    std::error_code ec;
+    fs::current_path(dataDir, ec);
+    if (ec) return Fail(dataDir.string() + ": cannot enter the data folder: " + ec.message(), 1);
+
+    CTraceWriter trace;
+    if (!options.traceFile.empty() && !trace.Open(options.traceFile, &error)) return Fail(error, 1);
+    std::map<uint64_t, std::vector<std::string>> shots;
+    for (const auto& [frame, file] : options.screenshots) shots[frame].push_back(file);
+
+    SceneManager::FullScreen answer = options.screen == Options::Screen::Windowed     ? SceneManager::FullScreen::No
+                                      : options.screen == Options::Screen::FullScreen ? SceneManager::FullScreen::Yes
+                                      : options.headless ? SceneManager::FullScreen::No
+                                                         : SceneManager::FullScreen::Ask;
+    SceneManager manager;
+    if (!manager.Startup(answer)) return 1;
+
+    int exitCode = 0;
+    for (uint64_t frame = 1;; ++frame) {
+        if (p.window && !p.window->PumpEvents()) break;
+        input->BeginFrame(frame);
+        manager.RunFrame();
+        if (trace.IsOpen()) trace.WriteFrame(frame, manager);
+        if (auto it = shots.find(frame); it != shots.end()) {
+            Image image;
+            if (!manager.context.directX->device->ReadFrame(&image)) {
+                std::fprintf(stderr, "silvermoth: frame %llu: no picture to save\n",
+                             static_cast<unsigned long long>(frame));
+                exitCode = 1;
+            }
+            for (const std::string& file : it->second)
+                if (!image.rgba.empty() && !SavePng(file, image, &error)) {
+                    std::fprintf(stderr, "silvermoth: %s\n", error.c_str());
+                    exitCode = 1;
+                }
+        }
+        if (options.frames && frame >= options.frames) break;
+    }
+    manager.Shutdown();
+    return exitCode;
+}
