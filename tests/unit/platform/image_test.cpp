@@ -1,0 +1,126 @@
+// Picture loading and PNG writing: the decoder gives top-down RGBA8 with alpha filled in,
+// refuses oversized or broken files with a message naming the file, and SavePng round-trips.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/image.h"
+
+namespace {
+
+std::string Fixture(const std::string& name) { return std::string(SM_FIXTURES) + "/texture/" + name; }
+
+std::string TempPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / ("sm_image_test_" + name)).string();
+}
+
+struct Rgba {
+    uint8_t r, g, b, a;
+    bool operator==(const Rgba&) const = default;
+};
+
+Rgba PixelAt(const Image& image, int x, int y) {
+    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(Image, BmpLoadsTopDownWithOpaqueAlphaAndPaddedRows) {
+    Image image;
+    std::string error;
+    ASSERT_TRUE(LoadImageFile(Fixture("Rows3x2.bmp"), &image, &error)) << error;
+    ASSERT_EQ(image.width, 3);
+    ASSERT_EQ(image.height, 2);
+    ASSERT_EQ(image.rgba.size(), 3u * 2u * 4u);
+    EXPECT_EQ(PixelAt(image, 0, 0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(image, 1, 0), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(PixelAt(image, 2, 0), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(PixelAt(image, 2, 1), (Rgba{255, 255, 255, 255}));
+}
+
+TEST(Image, PngRoundTripKeepsEveryPixelIncludingAlpha) {
+    Image image;
+    image.width = 5;
+    image.height = 3;
+    for (int i = 0; i < 15; ++i) {
+        image.rgba.insert(image.rgba.end(), {uint8_t(i * 17), uint8_t(255 - i), uint8_t(i * 3), uint8_t(i * 16)});
+    }
+    const std::string path = TempPath("roundtrip.png");
+    std::string error;
+    ASSERT_TRUE(SavePng(path, image, &error)) << error;
+    Image back;
+    ASSERT_TRUE(LoadImageFile(path, &back, &error)) << error;
+    EXPECT_EQ(back.width, 5);
+    EXPECT_EQ(back.height, 3);
+    EXPECT_EQ(back.rgba, image.rgba);
+    std::remove(path.c_str());
+}
+
+TEST(Image, SideLimitIsCheckedBeforeDecoding) {
+    for (int width : {kMaxImageSide, kMaxImageSide + 1}) {
+        Image wide;
+        wide.width = width;
+        wide.height = 1;
+        wide.rgba.assign(static_cast<size_t>(width) * 4, 128);
+        const std::string path = TempPath("wide.png");
+        std::string error;
+        ASSERT_TRUE(SavePng(path, wide, &error)) << error;
+        Image back;
+        const bool loaded = LoadImageFile(path, &back, &error);
+        EXPECT_EQ(loaded, width <= kMaxImageSide) << "width " << width;
+        if (!loaded) {
+            EXPECT_NE(error.find(path), std::string::npos) << error;
+            EXPECT_TRUE(back.rgba.empty());
+        }
+        std::remove(path.c_str());
+    }
+}
+
+TEST(Image, BadFilesAreRefusedWithTheirName) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool create;  // false: the file does not exist at all
+    };
+    const Case cases[] = {
+        {"missing.png", "", false},
+        {"empty.png", "", true},
+        {"text.png", "this is not a picture\n", true},
+        {"truncated.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 29), true},
+        {"bmp_header_only.bmp", "BM\x36\0\0\0\0\0\0\0\x36\0\0\0", true},
+    };
+    for (const Case& c : cases) {
+        const std::string path = TempPath(c.name);
+        std::remove(path.c_str());
+        if (c.create) WriteBytes(path, c.bytes);
+        Image image;
+        std::string error;
+        EXPECT_FALSE(LoadImageFile(path, &image, &error)) << c.name;
+        EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << c.name << ": " << error;
+        std::remove(path.c_str());
+    }
+}
+
+TEST(Image, SavePngRefusesInconsistentPictures) {
+    Image bad;
+    bad.width = 2;
+    bad.height = 2;
+    bad.rgba.assign(3, 0);
+    std::string error;
+    EXPECT_FALSE(SavePng(TempPath("bad.png"), bad, &error));
+    EXPECT_NE(error.find("bad.png"), std::string::npos);
+
+    Image fine;
+    fine.width = fine.height = 1;
+    fine.rgba = {1, 2, 3, 4};
+    const std::string unwritable = TempPath("no_such_dir/x.png");
+    EXPECT_FALSE(SavePng(unwritable, fine, &error));
+    EXPECT_NE(error.find(unwritable), std::string::npos);
+}
+
+}  // namespace
