@@ -1,0 +1,219 @@
+#include "platform/render_recorder.h"
+
+#include <utility>
+
+namespace {
+
+// The values a fresh Direct3D 9 device starts with, for the states the game touches.
+const std::pair<D3DRENDERSTATETYPE, uint32_t> kDefaultStates[] = {
+    {D3DRS_ZENABLE, 1},          {D3DRS_ZWRITEENABLE, 1},        {D3DRS_ALPHABLENDENABLE, 0},
+    {D3DRS_SRCBLEND, D3DBLEND_ONE}, {D3DRS_DESTBLEND, D3DBLEND_ZERO}, {D3DRS_CULLMODE, D3DCULL_CCW},
+    {D3DRS_LIGHTING, 1},
+};
+
+uint32_t Lookup(const std::map<uint32_t, uint32_t>& map, uint32_t key) {
+    auto it = map.find(key);
+    return it == map.end() ? 0 : it->second;
+}
+
+}  // namespace
+
+bool MeshBufferValid(const std::vector<MeshVertex>& vertices, const std::vector<uint16_t>& indices,
+                     const std::vector<MeshSubset>& subsets) {
+    if (vertices.empty() || indices.empty() || indices.size() % 3 != 0) return false;
+    for (uint16_t index : indices) {
+        if (index >= vertices.size()) return false;
+    }
+    const uint64_t faces = indices.size() / 3;
+    for (const MeshSubset& subset : subsets) {
+        if (uint64_t{subset.faceStart} + subset.faceCount > faces) return false;
+    }
+    return true;
+}
+
+uint32_t DrawState::RenderState(D3DRENDERSTATETYPE state) const { return Lookup(renderStates, state); }
+
+CRenderDeviceRecorder::CRenderDeviceRecorder() {
+    for (const auto& [state, value] : kDefaultStates) state_.renderStates[state] = value;
+}
+
+void CRenderDeviceRecorder::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) {
+    state_.renderStates[state] = value;
+}
+
+uint32_t CRenderDeviceRecorder::GetRenderState(D3DRENDERSTATETYPE state) const { return state_.RenderState(state); }
+
+void CRenderDeviceRecorder::SetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE type, uint32_t value) {
+    if (stage == 0) stageStates_[type] = value;
+}
+
+void CRenderDeviceRecorder::SetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE type, uint32_t value) {
+    if (sampler == 0) samplerStates_[type] = value;
+}
+
+void CRenderDeviceRecorder::SetFVF(uint32_t fvf) { state_.fvf = fvf; }
+
+void CRenderDeviceRecorder::SetTransform(D3DTRANSFORMSTATETYPE which, const D3DXMATRIX& m) {
+    switch (which) {
+        case D3DTS_WORLD: state_.world = m; break;
+        case D3DTS_VIEW: state_.view = m; break;
+        case D3DTS_PROJECTION: state_.projection = m; break;
+    }
+}
+
+D3DXMATRIX CRenderDeviceRecorder::GetTransform(D3DTRANSFORMSTATETYPE which) const {
+    switch (which) {
+        case D3DTS_WORLD: return state_.world;
+        case D3DTS_VIEW: return state_.view;
+        case D3DTS_PROJECTION: return state_.projection;
+    }
+    return D3DXMATRIX();
+}
+
+void CRenderDeviceRecorder::SetLight(uint32_t index, const D3DLIGHT9& light) {
+    lights_[index] = light;
+    if (index == 0) state_.light = light;
+}
+
+void CRenderDeviceRecorder::LightEnable(uint32_t index, bool enable) {
+    lightOn_[index] = enable;
+    if (index == 0) state_.lightEnabled = enable;
+}
+
+bool CRenderDeviceRecorder::LightEnabled(uint32_t index) const {
+    auto it = lightOn_.find(index);
+    return it != lightOn_.end() && it->second;
+}
+
+void CRenderDeviceRecorder::SetMaterial(const D3DMATERIAL9& material) { state_.material = material; }
+
+void CRenderDeviceRecorder::SetTexture(uint32_t stage, TextureId texture) {
+    if (stage == 0) state_.texture = texture;
+}
+
+uint32_t CRenderDeviceRecorder::TextureStageState(D3DTEXTURESTAGESTATETYPE type) const {
+    return Lookup(stageStates_, type);
+}
+
+uint32_t CRenderDeviceRecorder::SamplerState(D3DSAMPLERSTATETYPE type) const { return Lookup(samplerStates_, type); }
+
+TextureId CRenderDeviceRecorder::CreateTexture(const Image& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
+        return 0;
+    }
+    TextureId id = nextTexture_++;
+    textures_[id] = image;
+    return id;
+}
+
+void CRenderDeviceRecorder::ReleaseTexture(TextureId texture) {
+    textures_.erase(texture);
+    if (state_.texture == texture) state_.texture = 0;
+}
+
+bool CRenderDeviceRecorder::GetTextureSize(TextureId texture, int* width, int* height) const {
+    const Image* image = TextureImage(texture);
+    if (!image) return false;
+    *width = image->width;
+    *height = image->height;
+    return true;
+}
+
+const Image* CRenderDeviceRecorder::TextureImage(TextureId texture) const {
+    auto it = textures_.find(texture);
+    return it == textures_.end() ? nullptr : &it->second;
+}
+
+void CRenderDeviceRecorder::Clear(D3DCOLOR color, float z) {
+    lastClearColor = color;
+    lastClearZ = z;
+    ++clearCount;
+}
+
+void CRenderDeviceRecorder::BeginScene() {
+    drawCallsThisFrame_ = 0;
+    inScene = true;
+}
+
+void CRenderDeviceRecorder::EndScene() { inScene = false; }
+
+bool CRenderDeviceRecorder::Present() {
+    lastFrameDrawCalls_ = drawCallsThisFrame_;
+    ++framesPresented_;
+    return true;
+}
+
+void CRenderDeviceRecorder::Record(DrawRecord record) {
+    record.state = state_;
+    records.push_back(std::move(record));
+    ++drawCallsThisFrame_;
+}
+
+void CRenderDeviceRecorder::DrawTriangleFan(const EffectVertex* vertices, uint32_t vertexCount) {
+    if (!vertices || vertexCount < 3) {
+        ++rejectedDraws_;
+        return;
+    }
+    DrawRecord record;
+    record.kind = DrawRecord::Kind::Fan;
+    record.vertices.assign(vertices, vertices + vertexCount);
+    Record(std::move(record));
+}
+
+MeshBufferId CRenderDeviceRecorder::CreateMeshBuffer(const std::vector<MeshVertex>& vertices,
+                                                     const std::vector<uint16_t>& indices,
+                                                     const std::vector<MeshSubset>& subsets) {
+    if (!MeshBufferValid(vertices, indices, subsets)) return 0;
+    MeshBufferId id = nextMesh_++;
+    meshes_[id] = MeshBufferData{vertices, indices, subsets};
+    return id;
+}
+
+void CRenderDeviceRecorder::ReleaseMeshBuffer(MeshBufferId mesh) { meshes_.erase(mesh); }
+
+const MeshBufferData* CRenderDeviceRecorder::MeshBuffer(MeshBufferId mesh) const {
+    auto it = meshes_.find(mesh);
+    return it == meshes_.end() ? nullptr : &it->second;
+}
+
+void CRenderDeviceRecorder::DrawMeshSubset(MeshBufferId mesh, uint32_t subset) {
+    const MeshBufferData* data = MeshBuffer(mesh);
+    if (!data || subset >= data->subsets.size()) {
+        ++rejectedDraws_;
+        return;
+    }
+    DrawRecord record;
+    record.kind = DrawRecord::Kind::MeshSubset;
+    record.mesh = mesh;
+    record.subset = subset;
+    Record(std::move(record));
+}
+
+void CRenderDeviceRecorder::DrawSprite(TextureId texture, const RECT& source, const D3DXVECTOR3& center,
+                                       const D3DXMATRIX& transform, D3DCOLOR color) {
+    if (!TextureImage(texture)) {
+        ++rejectedDraws_;
+        return;
+    }
+    DrawRecord record;
+    record.kind = DrawRecord::Kind::Sprite;
+    record.spriteTexture = texture;
+    record.source = source;
+    record.center = center;
+    record.transform = transform;
+    record.color = color;
+    Record(std::move(record));
+}
+
+void CRenderDeviceRecorder::DrawText(int x, int y, const std::string& text, D3DCOLOR color) {
+    DrawRecord record;
+    record.kind = DrawRecord::Kind::Text;
+    record.x = x;
+    record.y = y;
+    record.text = text;
+    record.color = color;
+    Record(std::move(record));
+}
+
+std::unique_ptr<IRenderDevice> CreateRenderDeviceRecorder() { return std::make_unique<CRenderDeviceRecorder>(); }
