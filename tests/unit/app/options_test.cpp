@@ -1,0 +1,42 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Options, ReadsEveryFlag) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions({"--windowed", "--data", "d", "--seed", "42", "--input", "in.txt", "--frames", "300",
+                              "--trace", "t.jsonl", "--screenshot", "3:a.png", "--screenshot", "10:b:c.png",
+                              "--room", "2"},
+                             &o, &error))
+        << error;
+    EXPECT_EQ(o.screen, Options::Screen::Windowed);
+    EXPECT_EQ(o.dataDir, "d");
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.inputFile, "in.txt");
+    EXPECT_EQ(o.frames, 300u);
+    EXPECT_EQ(o.traceFile, "t.jsonl");
+    ASSERT_EQ(o.screenshots.size(), 2u);
+    EXPECT_EQ(o.screenshots[1].first, 10u);
+    EXPECT_EQ(o.screenshots[1].second, "b:c.png");
+    EXPECT_EQ(o.room, 2);
+}
+
+TEST(Options, RejectsUnknownFlagsAndBadValues) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"},           {"--frames"},           {"--frames", "0"},      {"--frames", "12x"},
+        {"--seed", "-1"},      {"--seed", "99999999999"}, {"--screenshot", "x.png"}, {"--screenshot", "0:x.png"},
+        {"--screenshot", "3:"}, {"--room", "5"},        {"--data", ""},         {"--headless", "--screenshot", "1:a.png"},
+        {"--input", "a", "--record", "b"},
+    };
+    for (const auto& args : bad) {
+        Options o;
+        std::string error;
+        EXPECT_FALSE(ParseOptions(args, &o, &error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include "platform/input_script.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::vector<InputEvent> Parse(const std::string& text) {
+    std::vector<InputEvent> events;
+    std::string error;
+    EXPECT_TRUE(ParseInputScript(text, "test.txt", &events, &error)) << error;
+    return events;
+}
+
+TEST(InputScript, ParsesEveryEventForm) {
+    auto events = Parse("# remark\n3 key 0x57 down\n\n2 key W up   # after\n4 button left down\n5 mouse -3 7\n1 key 87 down\n");
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0].frame, 1u);  // sorted by frame, stable
+    EXPECT_EQ(events[0].vk, 0x57);
+    EXPECT_EQ(events[1].frame, 2u);
+    EXPECT_FALSE(events[1].down);
+    EXPECT_EQ(events[3].vk, VK_LBUTTON);
+    EXPECT_EQ(events[4].type, InputEvent::Type::Mouse);
+    EXPECT_EQ(events[4].dx, -3);
+    EXPECT_EQ(events[4].dy, 7);
+}
+
+TEST(InputScript, RejectsBadLinesNamingFileAndLine) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"1 key W down\nx key W down\n", "test.txt: line 2: the frame number"},
+        {"0 key W down\n", "line 1: the frame number"},
+        {"1 key WW down\n", "unknown key"},
+        {"1 key W sideways\n", "expected down or up"},
+        {"1 button right down\n", "only the left button"},
+        {"1 mouse 1\n", "expected \"FRAME key"},
+        {"1 mouse a b\n", "two whole numbers"},
+        {"1 jump\n", "expected \"FRAME key"},
+    };
+    for (const Case& c : cases) {
+        std::vector<InputEvent> events;
+        std::string error;
+        EXPECT_FALSE(ParseInputScript(c.text, "test.txt", &events, &error)) << c.text;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << " -> " << error;
+    }
+}
+
+TEST(InputScript, KeyStateFollowsTheAsyncContract) {
+    CInputScript input(Parse("2 key W down\n4 key W up\n6 key W down\n6 key W up\n"));
+    input.BeginFrame(1);
+    EXPECT_EQ(input.GetKeyState('W'), 0);
+    input.BeginFrame(2);
+    EXPECT_EQ(static_cast<uint16_t>(input.GetKeyState('W')), 0x8001u);  // held and newly pressed
+    EXPECT_EQ(static_cast<uint16_t>(input.GetKeyState('W')), 0x8000u);  // the press is reported once
+    input.BeginFrame(3);
+    EXPECT_EQ(static_cast<uint16_t>(input.GetKeyState('W')), 0x8000u);
+    input.BeginFrame(4);
+    EXPECT_EQ(input.GetKeyState('W'), 0);
+    input.BeginFrame(6);  // a tap inside one frame still counts once
+    EXPECT_EQ(input.GetKeyState('W'), 1);
+    EXPECT_EQ(input.GetKeyState('W'), 0);
+}
+
+TEST(InputScript, MouseMovesTheCursorRelatively) {
+    CInputScript input(Parse("2 mouse 10 -5\n2 mouse 1 1\n3 mouse 4 0\n"));
+    int x = 0, y = 0;
+    input.BeginFrame(1);
+    input.GetCursorPos(&x, &y);
+    EXPECT_EQ(x, 320);
+    EXPECT_EQ(y, 240);
+    input.BeginFrame(2);
+    input.GetCursorPos(&x, &y);
+    EXPECT_EQ(x, 331);
+    EXPECT_EQ(y, 236);
+    input.SetCursorPos(320, 240);
+    input.BeginFrame(3);
+    input.GetCursorPos(&x, &y);
+    EXPECT_EQ(x, 324);
+    EXPECT_EQ(y, 240);
+}
+
+// What the game sees through the recorder, it must see again when the recording is played back.
+TEST(InputRecorder, PlaybackAnswersEveryQueryAsLive) {
+    const std::string live = "2 key W down\n3 key W up\n3 key W down\n5 key W up\n6 key 0x20 down\n6 key 0x20 up\n"
+                             "7 button left down\n9 button left up\n4 mouse 5 -2\n8 mouse -1 0\n";
+    const int keys[] = {'W', VK_SPACE, VK_LBUTTON};
+    auto run = [&](IInput& input) {
+        std::ostringstream seen;
+        for (uint64_t frame = 1; frame <= 10; ++frame) {
+            input.BeginFrame(frame);
+            for (int vk : keys) seen << input.GetKeyState(vk) << ' ';
+            int x = 0, y = 0;
+            input.GetCursorPos(&x, &y);
+            seen << x << ',' << y << ';';
+            if (frame == 5) input.SetCursorPos(320, 240);
+        }
+        return seen.str();
+    };
+    std::string path = ::testing::TempDir() + "recorded_input.txt";
+    CInputScript liveInput(Parse(live));
+    std::string error;
+    auto recorder = CInputRecorder::Create(&liveInput, path, &error);
+    ASSERT_TRUE(recorder) << error;
+    std::string liveSeen = run(*recorder);
+    recorder.reset();
+
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    CInputScript replay(Parse(text.str()));
+    EXPECT_EQ(run(replay), liveSeen);
+    std::remove(path.c_str());
+}
+
+}  // namespace
