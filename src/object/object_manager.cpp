@@ -1,0 +1,177 @@
+#include "object/object_manager.h"
+
+#include <cmath>
+
+#include "app/directx.h"
+#include "app/scene.h"
+#include "object/player_collision.h"
+
+namespace {
+
+constexpr float kNearPlayerDistance = 4.0f;
+
+// Sounds attached to an object read its position every frame, so they must let go of it before
+// it is deleted. The sound manager does not offer that yet; this is where it will be told.
+void ForgetObjectSounds(const CObjectBase*) {}
+
+// Collision needs a mesh record's per-face normals; the mesh cache makes them once per record.
+// The mesh cache is not in the build yet; this is where they will be asked for.
+void EnsureFaceNormals(CMeshData*) {}
+
+// The only place objects are deleted.
+void DestroyObject(CObjectBase* object) {
+    ForgetObjectSounds(object);
+    delete object;
+}
+
+// Deletes and removes, front to back, every object the predicate picks; the rest keep their order.
+template <typename Pred>
+void DestroyWhere(std::vector<CObjectBase*>* list, Pred pick) {
+    size_t kept = 0;
+    for (size_t i = 0; i < list->size(); ++i) {
+        CObjectBase* object = (*list)[i];
+        if (pick(object)) {
+            DestroyObject(object);
+        } else {
+            (*list)[kept++] = object;
+        }
+    }
+    list->resize(kept);
+}
+
+bool IsOneOf(int kind, std::initializer_list<int> kinds) {
+    for (int k : kinds) {
+        if (k == kind) return true;
+    }
+    return false;
+}
+
+float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+template <typename Pred>
+std::vector<CObjectBase*> Select(const std::vector<CObjectBase*>& list, Pred pick) {
+    std::vector<CObjectBase*> found;
+    for (CObjectBase* object : list) {
+        if (pick(object)) found.push_back(object);
+    }
+    return found;
+}
+
+}  // namespace
+
+CObjectManager::CObjectManager() = default;
+CObjectManager::~CObjectManager() = default;
+
+CObjectManager* CObjectManager::Instance() {
+    static CObjectManager manager;
+    return &manager;
+}
+
+void CObjectManager::AddObject(CObjectBase* object) { objects.push_back(object); }
+
+void CObjectManager::AddScreenObject(CObjectBase* object) { screenObjects.push_back(object); }
+
+void CObjectManager::Init(CDirectX*) {
+    collision = std::make_unique<CPlayerCollision>();
+    RebuildHitList();
+}
+
+void CObjectManager::Update() {
+    UpdateWorldList(GetPlayer());
+    DestroyWhere(&objects, [](const CObjectBase* o) { return o->dead == 1; });
+    if (collision && FirstOfKind(Kind::PlayerFan)) {
+        collision->CastRays();
+        collision->ResolvePlayer();
+    }
+    UpdateScreenList();
+}
+
+// The length is read again on every step so that objects spawned during the pass (dust, effects)
+// are updated in the same pass. `ridden` is cleared right after each update: the collision pass
+// sets it again after all updates, so an object sees 1 exactly when the player stood on it last frame.
+void CObjectManager::UpdateWorldList(const CObjectBase* player) {
+    for (size_t i = 0; i < objects.size(); ++i) {
+        CObjectBase* object = objects[i];
+        object->Update();
+        object->ridden = 0;
+        if (player && Distance(player->position, object->position) <= kNearPlayerDistance) {
+            object->OnNearPlayer();
+        }
+    }
+}
+
+// A dead screen object was still drawn in the frame it died; it goes here without another update.
+void CObjectManager::UpdateScreenList() {
+    size_t i = 0;
+    while (i < screenObjects.size()) {
+        CObjectBase* object = screenObjects[i];
+        if (object->dead == 1) {
+            screenObjects.erase(screenObjects.begin() + static_cast<std::ptrdiff_t>(i));
+            DestroyObject(object);
+        } else {
+            object->Update();
+            ++i;
+        }
+    }
+}
+
+void CObjectManager::Draw(SceneContext* context) {
+    IRenderDevice* device = context && context->directX ? context->directX->device : nullptr;
+    if (device) device->SetRenderState(D3DRS_LIGHTING, 1);
+    for (CObjectBase* object : objects) object->Draw(context);
+    if (device) device->SetRenderState(D3DRS_LIGHTING, 0);
+    for (CObjectBase* object : screenObjects) object->Draw(context);
+}
+
+void CObjectManager::Release() {
+    DestroyWhere(&objects, [](const CObjectBase*) { return true; });
+    DestroyWhere(&screenObjects, [](const CObjectBase*) { return true; });
+}
+
+void CObjectManager::ClearRoom() {
+    DestroyWhere(&objects, [](const CObjectBase* o) {
+        return !IsOneOf(o->kind, {Kind::Player, Kind::PlayerFan, Kind::FieldManager});
+    });
+    DestroyWhere(&screenObjects, [](const CObjectBase* o) {
+        return !IsOneOf(o->kind, {Kind::BlackScreen, Kind::UpperBar, Kind::LowerBar});
+    });
+}
+
+std::vector<CObjectBase*> CObjectManager::FindCheckPoints() const {
+    return Select(objects, [](const CObjectBase* o) { return o->kind == Kind::CheckPoint; });
+}
+
+std::vector<CObjectBase*> CObjectManager::FindByName(const std::string& name) const {
+    return Select(objects, [&name](const CObjectBase* o) { return o->ondriveName == name; });
+}
+
+std::vector<CObjectBase*> CObjectManager::FindWithEvent() const {
+    return Select(objects, [](const CObjectBase* o) { return o->eventName != "none"; });
+}
+
+void CObjectManager::RebuildHitList() {
+    if (!collision) return;
+    collision->ClearCandidates();
+    for (CObjectBase* object : objects) {
+        if (object->hitCheck != 1 || !object->hitMesh) continue;
+        EnsureFaceNormals(object->hitMesh);
+        collision->AddCandidate(object);
+    }
+}
+
+CObjectBase* CObjectManager::GetPlayer() const { return FirstOfKind(Kind::Player); }
+
+CObjectBase* CObjectManager::FirstOfKind(int kind) const {
+    for (CObjectBase* object : objects) {
+        if (object->kind == kind) return object;
+    }
+    return nullptr;
+}
+
+void CObjectManager::ResetForTests() {
+    Release();
+    collision.reset();
+}
