@@ -1,0 +1,212 @@
+#include "audio/sound_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "audio/wave_file.h"
+#include "object/object_base.h"
+#if __has_include("player/camera.h")
+#include "player/camera.h"
+#define SM_HAVE_CAMERA 1
+#endif
+
+namespace {
+
+// Ids that survive a room change: the stage music and the player's own sounds.
+constexpr int kRoomSurvivorIds[] = {0, 2, 3, 4, 5, 6};
+constexpr float kRolloff = 0.7f;
+const D3DXVECTOR3 kListenerTop(0, 1, 0);
+
+void SaySilent(const std::string& what) { std::fprintf(stderr, "%s; this sound stays silent\n", what.c_str()); }
+
+std::string FormatText(const WaveFormat& f) {
+    return "format " + std::to_string(f.formatTag) + ", " + std::to_string(f.channels) + " channels, " +
+           std::to_string(f.bitsPerSample) + " bits, " + std::to_string(f.samplesPerSec) + " Hz";
+}
+
+std::unique_ptr<CSoundBase> MakeSound(bool positional) {
+    if (positional) return std::make_unique<CSound3D>();
+    return std::make_unique<CSound2D>();
+}
+
+// The camera's viewing direction: (0, 0, 1) turned as a direction by its orientation, which
+// is the matrix's third row. False when there is no camera or the direction is degenerate.
+bool ActiveCameraFront(D3DXVECTOR3* front) {
+#ifdef SM_HAVE_CAMERA
+    const CCameraBase* camera = CCameraManager::Instance()->active;
+    if (!camera) return false;
+    D3DXMATRIX m = camera->GetOrientation();
+    D3DXVECTOR3 f(m.m[2][0], m.m[2][1], m.m[2][2]);
+    float length = std::sqrt(f.x * f.x + f.y * f.y + f.z * f.z);
+    if (!(length > 0.0f) || !std::isfinite(length)) return false;
+    *front = f / length;
+    return true;
+#else
+    (void)front;
+    return false;
+#endif
+}
+
+}  // namespace
+
+// --- sounds ----------------------------------------------------------------------------------
+
+CSoundBase::~CSoundBase() {
+    if (!soundDevice) return;
+    if (voice) soundDevice->ReleaseVoice(voice);
+    if (buffer) soundDevice->ReleaseBuffer(buffer);
+}
+
+void CSoundBase::Load(std::string fileName) {
+    if (!soundDevice) return;  // silent game: nothing to load into
+    WaveFile wave;
+    if (!wave.Open(fileName)) return SaySilent(wave.error());
+    std::vector<uint8_t> data(wave.dataSize);
+    uint32_t got = 0;
+    if (!wave.Read(wave.dataSize, data.data(), &got)) return SaySilent(wave.error());
+    buffer = soundDevice->CreateBuffer(wave.format, data);
+    if (!buffer) {
+        SaySilent(fileName + ": " + FormatText(wave.format) +
+                  " cannot be played (8- or 16-bit PCM, mono or stereo only)");
+    }
+}
+
+int CSoundBase::Play(int loop) {
+    if (!soundDevice || !voice || soundDevice->IsPlaying(voice)) return 0;
+    soundDevice->Play(voice, loop == 1);
+    return 1;
+}
+
+void CSoundBase::CloneTo(SoundVoice& target) {
+    CSoundBase& copy = *target.sound;
+    copy.id = id;
+    copy.SetDevice(soundDevice);
+    if (soundDevice && buffer) copy.voice = soundDevice->CreateVoice(buffer, copy.IsPositional());
+}
+
+bool CSoundBase::IsPlaying() const { return soundDevice && voice && soundDevice->IsPlaying(voice); }
+
+void CSoundBase::Stop() {
+    if (IsPlaying()) soundDevice->Stop(voice);
+}
+
+void CSound3D::ApplyPosition() {
+    if (soundDevice && voice) soundDevice->SetVoicePosition(voice, position);
+}
+
+// --- manager ---------------------------------------------------------------------------------
+
+CSoundManager* CSoundManager::Instance() {
+    static CSoundManager instance;
+    return &instance;
+}
+
+void CSoundManager::ResetForTests() {
+    CSoundManager* m = Instance();
+    m->Forget();
+    m->soundDevice = nullptr;
+    m->listenerObject = nullptr;
+    m->listenerPosition = D3DXVECTOR3();
+    m->listenerFront = D3DXVECTOR3(0, 0, 1);
+}
+
+CSoundManager::~CSoundManager() { Forget(); }
+
+// Drops every voice and loaded sound without a word to the device, which may be gone already.
+void CSoundManager::Forget() {
+    for (SoundVoice& v : voices) v.sound->ForgetDevice();
+    for (auto& [name, sound] : sounds) sound->ForgetDevice();
+    voices.clear();
+    sounds.clear();
+}
+
+void CSoundManager::Init(ISoundDevice* device) {
+    if (device != soundDevice) {
+        // Buffers and voices of another device mean nothing to this one.
+        Forget();
+        listenerObject = nullptr;
+        soundDevice = device;
+    }
+    if (soundDevice) soundDevice->SetRolloff(kRolloff);
+}
+
+CSoundBase* CSoundManager::Load(int positional, int id, CObjectBase* attachedObject, std::string fileName) {
+    auto it = sounds.find(fileName);
+    if (it == sounds.end()) {
+        std::unique_ptr<CSoundBase> sound = MakeSound(positional != 0);
+        sound->SetDevice(soundDevice);
+        sound->Load(fileName);
+        sound->id = id;
+        it = sounds.emplace(fileName, std::move(sound)).first;
+    }
+    SoundVoice voice;
+    voice.sound = MakeSound(it->second->IsPositional());  // the loaded sound's kind, like its id
+    voice.attachedObject = attachedObject;
+    it->second->CloneTo(voice);
+    voices.push_back(std::move(voice));
+    return it->second.get();
+}
+
+void CSoundManager::Play(int id, int loop) {
+    for (SoundVoice& v : voices) {
+        if (v.sound->id != id) continue;
+        if (v.attachedObject) {
+            v.sound->position = v.attachedObject->position;
+            v.sound->ApplyPosition();
+        }
+        if (v.sound->Play(loop) == 1) return;
+    }
+}
+
+void CSoundManager::Stop(int id) {
+    for (SoundVoice& v : voices) {
+        if (v.sound->id == id) v.sound->Stop();
+    }
+}
+
+void CSoundManager::Update() {
+    if (listenerObject) listenerPosition = listenerObject->position;
+    ActiveCameraFront(&listenerFront);  // no camera: the listener keeps its last heading
+    if (soundDevice) soundDevice->SetListener(listenerPosition, listenerFront, kListenerTop);
+    for (SoundVoice& v : voices) {
+        if (v.attachedObject) v.sound->position = v.attachedObject->position;
+        v.sound->Update();
+    }
+}
+
+template <typename Pred>
+void CSoundManager::ReleaseVoicesWhere(Pred drop) {
+    for (SoundVoice& v : voices) {
+        if (drop(v.sound->id)) v.sound->Stop();
+    }
+    std::erase_if(voices, [&](const SoundVoice& v) { return drop(v.sound->id); });
+}
+
+void CSoundManager::ReleaseAll() {
+    ReleaseVoicesWhere([](int) { return true; });
+    listenerObject = nullptr;
+}
+
+void CSoundManager::ReleaseRoomSounds() {
+    ReleaseVoicesWhere([](int id) {
+        return std::find(std::begin(kRoomSurvivorIds), std::end(kRoomSurvivorIds), id) ==
+               std::end(kRoomSurvivorIds);
+    });
+}
+
+void CSoundManager::DetachObject(const CObjectBase* object) {
+    if (!object) return;
+    for (SoundVoice& v : voices) {
+        if (v.attachedObject == object) v.attachedObject = nullptr;
+    }
+    if (listenerObject == object) listenerObject = nullptr;
+}
+
+std::vector<int> CSoundManager::PlayingIds() const {
+    std::vector<int> ids;
+    for (const SoundVoice& v : voices) {
+        if (v.sound->IsPlaying()) ids.push_back(v.sound->id);
+    }
+    return ids;
+}
