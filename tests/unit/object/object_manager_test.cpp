@@ -1,0 +1,269 @@
+// The object manager's pass, sweeps, room clearing and queries, on test objects that log what
+// happens to them. Deletions are seen through the objects' destructors.
+#include <gtest/gtest.h>
+
+#include "object/object_manager.h"
+#include "object/player_collision.h"
+#include "unit/object/probe_object.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class ObjectManagerTest : public testing::Test {
+protected:
+    void SetUp() override { manager->ResetForTests(); }
+    void TearDown() override { manager->ResetForTests(); }
+
+    Probe* World(const std::string& name, int kind = Kind::Object, D3DXVECTOR3 position = {}) {
+        auto* probe = new Probe(&log, name, kind);
+        probe->position = position;
+        manager->AddObject(probe);
+        return probe;
+    }
+    Probe* Screen(const std::string& name, int kind = 0) {
+        auto* probe = new Probe(&log, name, kind);
+        manager->AddScreenObject(probe);
+        return probe;
+    }
+    Names WorldNames() const { return NamesOf(manager->objects); }
+    Names ScreenNames() const { return NamesOf(manager->screenObjects); }
+    static Names NamesOf(const std::vector<CObjectBase*>& list) {
+        Names names;
+        for (const CObjectBase* object : list) names.push_back(static_cast<const Probe*>(object)->name);
+        return names;
+    }
+
+    ProbeLog log;
+    CObjectManager* manager = CObjectManager::Instance();
+};
+
+TEST_F(ObjectManagerTest, PassUpdatesWorldInOrderIncludingSpawnsThenScreen) {
+    World("player", Kind::Player);
+    Probe* spawner = World("spawner");
+    World("last");
+    Screen("overlay");
+    int spawns = 0;
+    spawner->onUpdate = [this, &spawns](Probe&) {
+        if (spawns++ == 0) World("dust", Kind::EffectDust);
+    };
+
+    manager->Update();
+
+    EXPECT_EQ(log.Lines("update"), (Names{"player", "spawner", "last", "dust", "overlay"}));
+    EXPECT_EQ(WorldNames(), (Names{"player", "spawner", "last", "dust"}));
+}
+
+TEST_F(ObjectManagerTest, DeadWorldObjectGoesInTheSamePassAndIsNeverDrawn) {
+    World("player", Kind::Player);
+    World("dying")->onUpdate = [](Probe& self) { self.dead = 1; };
+    World("other")->dead = 2;  // only exactly 1 means dead
+    Screen("overlay");
+
+    manager->Update();
+
+    EXPECT_EQ(log.destroyed, 1);
+    EXPECT_EQ(WorldNames(), (Names{"player", "other"}));
+    // Deleted after every world update and before the screen list runs.
+    EXPECT_EQ(log.lines, (Names{"update player", "near player", "update dying", "near dying", "update other",
+                                "near other", "deleted dying", "update overlay"}));
+    log.lines.clear();
+    manager->Draw(nullptr);
+    EXPECT_EQ(log.Lines("draw"), (Names{"player lighting=-1", "other lighting=-1", "overlay lighting=-1"}));
+}
+
+TEST_F(ObjectManagerTest, DeadScreenObjectIsDrawnThatFrameAndDeletedNextFrameWithoutUpdate) {
+    Screen("fade")->onUpdate = [](Probe& self) { self.dead = 1; };
+    Screen("bar");
+
+    manager->Update();
+    manager->Draw(nullptr);
+    EXPECT_EQ(log.destroyed, 0);
+    EXPECT_EQ(log.Lines("draw"), (Names{"fade lighting=-1", "bar lighting=-1"}));
+
+    log.lines.clear();
+    manager->Update();
+    EXPECT_EQ(log.lines, (Names{"deleted fade", "update bar"}));
+    EXPECT_EQ(ScreenNames(), (Names{"bar"}));
+}
+
+TEST_F(ObjectManagerTest, OnNearPlayerUpToTrueDistanceFour) {
+    struct Case {
+        const char* name;
+        D3DXVECTOR3 offset;
+        bool near;
+    };
+    const Case cases[] = {
+        {"x4", {4, 0, 0}, true},
+        {"down4", {0, -4, 0}, true},
+        {"x4.0001", {4.0001f, 0, 0}, false},
+        {"z4.0001", {0, 0, -4.0001f}, false},
+        {"diag3.46", {2, 2, 2}, true},  // far by the sum of the axes
+        {"diag4.24", {3, 0, 3}, false},  // near by the largest axis alone
+    };
+    const D3DXVECTOR3 playerAt(1, 2, 3);
+    World("player", Kind::Player, playerAt);
+    Names expected{"player"};
+    for (const Case& c : cases) {
+        World(c.name, Kind::Object, playerAt + c.offset);
+        if (c.near) expected.push_back(c.name);
+    }
+
+    manager->Update();
+
+    EXPECT_EQ(log.Lines("near"), expected);
+}
+
+TEST_F(ObjectManagerTest, OnNearPlayerReadsPositionsAsEachObjectIsReached) {
+    World("player", Kind::Player)->onUpdate = [](Probe& self) { self.position = {10, 0, 0}; };
+    World("by the old place", Kind::Object, {1, 0, 0});
+    World("moved in", Kind::Object, {30, 0, 0})->onUpdate = [](Probe& self) { self.position = {10, 0, 3}; };
+    World("second kind 0", Kind::Player, {1, 0, 0});  // only the first object of kind 0 is the player
+
+    manager->Update();
+
+    EXPECT_EQ(log.Lines("near"), (Names{"player", "moved in"}));
+}
+
+TEST_F(ObjectManagerTest, WithoutPlayerNobodyIsNear) {
+    World("room", Kind::FieldManager);
+    Screen("title picture", 0);  // kind 0 in the screen list is not the player
+
+    manager->Update();
+
+    EXPECT_TRUE(log.Lines("near").empty());
+    EXPECT_EQ(manager->GetPlayer(), nullptr);
+}
+
+TEST_F(ObjectManagerTest, RiddenIsClearedRightAfterEachObjectsOwnUpdate) {
+    Probe* board = World("board");
+    Probe* selfMarking = World("self marking");
+    Probe* marker = World("marker");
+    board->ridden = 1;  // as the collision pass of the last frame left it
+    selfMarking->onUpdate = [](Probe& self) { self.ridden = 1; };
+    marker->onUpdate = [board](Probe&) { board->ridden = 1; };  // after the board's own update
+
+    manager->Update();
+
+    EXPECT_EQ(board->riddenSeen, 1);
+    EXPECT_EQ(selfMarking->ridden, 0);
+    EXPECT_EQ(board->ridden, 1);
+    manager->Update();
+    EXPECT_EQ(board->riddenSeen, 1);
+    EXPECT_EQ(board->ridden, 1);
+    marker->onUpdate = nullptr;
+    manager->Update();
+    EXPECT_EQ(board->ridden, 0);
+}
+
+TEST_F(ObjectManagerTest, ClearRoomKeepsThePlayerItsFanTheFieldManagerAndTheOverlaysInOrder) {
+    const std::pair<const char*, int> world[] = {{"field", 3},  {"gate", 9}, {"fan", 1},  {"dust", 19},
+                                                 {"player", 0}, {"check", 11}, {"box", 10}};
+    const std::pair<const char*, int> screen[] = {{"steam", 16}, {"lower", 14}, {"fade", 12},
+                                                  {"depth", 0},  {"upper", 13}, {"shadow", 20}};
+    for (const auto& [name, kind] : world) World(name, kind);
+    for (const auto& [name, kind] : screen) Screen(name, kind);
+
+    manager->ClearRoom();
+
+    EXPECT_EQ(WorldNames(), (Names{"field", "fan", "player"}));
+    EXPECT_EQ(ScreenNames(), (Names{"lower", "fade", "upper"}));
+    EXPECT_EQ(log.Lines("deleted"), (Names{"gate", "dust", "check", "box", "steam", "depth", "shadow"}));
+}
+
+TEST_F(ObjectManagerTest, ReleaseDeletesWorldListFirstAndCopesWithEmptyLists) {
+    manager->Release();
+    EXPECT_EQ(log.destroyed, 0);
+
+    World("player", Kind::Player);
+    Screen("fade", Kind::BlackScreen);
+    World("room", Kind::FieldManager);
+    manager->Release();
+
+    EXPECT_EQ(log.Lines("deleted"), (Names{"player", "room", "fade"}));
+    EXPECT_TRUE(manager->objects.empty());
+    EXPECT_TRUE(manager->screenObjects.empty());
+    manager->Release();
+    EXPECT_EQ(log.destroyed, 3);
+}
+
+TEST_F(ObjectManagerTest, FindByNameComparesExactBytes) {
+    World("unnamed");
+    for (const char* name : {"gate", "Gate", "gate ", "none"}) World(name)->ondriveName = name;
+    World("also unnamed");
+    Screen("screen unnamed");  // queries look at the world list only
+
+    const struct {
+        std::string query;
+        Names found;
+    } cases[] = {
+        {"", {"unnamed", "also unnamed"}},
+        {"gate", {"gate"}},
+        {"none", {"none"}},
+        {"gat", {}},
+        {std::string("gate\0", 5), {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NamesOf(manager->FindByName(c.query)), c.found) << "query '" << c.query << "'";
+    }
+}
+
+TEST_F(ObjectManagerTest, FindWithEventSkipsOnlyTheExactNone) {
+    World("default");
+    for (const char* name : {"None", "scenario", "", "none "}) World(name)->eventName = name;
+    World("plain none")->eventName = "none";
+
+    EXPECT_EQ(NamesOf(manager->FindWithEvent()), (Names{"None", "scenario", "", "none "}));
+}
+
+TEST_F(ObjectManagerTest, FindCheckPointsInListOrder) {
+    World("first", Kind::CheckPoint);
+    World("gate", Kind::Gate);
+    World("second", Kind::CheckPoint);
+    Screen("screen", Kind::CheckPoint);
+
+    EXPECT_EQ(NamesOf(manager->FindCheckPoints()), (Names{"first", "second"}));
+}
+
+TEST_F(ObjectManagerTest, SendToDrivenReachesTheNamedObjectsInOrderWithAnEmptyMessage) {
+    Probe* fan = World("fan", Kind::GimmickFan);
+    fan->driveName = "door";
+    World("gate A", Kind::Gate)->ondriveName = "door";
+    World("steam", Kind::Steam)->ondriveName = "pipe";
+    World("gate B", Kind::Gate)->ondriveName = "door";
+    World("never named");
+
+    fan->SendToDriven();
+    EXPECT_EQ(log.Lines("receive"), (Names{"gate A from fan ''", "gate B from fan ''"}));
+
+    // An unnamed driver only reaches objects literally called "none".
+    log.lines.clear();
+    Probe* quiet = World("quiet", Kind::GimmickFan);
+    World("literal", Kind::Gate)->ondriveName = "none";
+    quiet->SendToDriven();
+    EXPECT_EQ(log.Lines("receive"), (Names{"literal from quiet ''"}));
+}
+
+TEST_F(ObjectManagerTest, UpdateWithFanButWithoutCollisionObjectRuns) {
+    World("player", Kind::Player);
+    World("fan", Kind::PlayerFan);
+    ASSERT_EQ(manager->Collision(), nullptr);
+
+    manager->Update();
+
+    EXPECT_EQ(log.Lines("update"), (Names{"player", "fan"}));
+}
+
+TEST_F(ObjectManagerTest, InitAgainReplacesTheCollisionObject) {
+    World("player", Kind::Player);
+    manager->Init(nullptr);
+    ASSERT_NE(manager->Collision(), nullptr);
+    manager->Collision()->AddCandidate(manager->objects[0]);
+
+    manager->Init(nullptr);  // the first collision object must not leak (the sanitizer build checks)
+
+    ASSERT_NE(manager->Collision(), nullptr);
+    EXPECT_TRUE(manager->Collision()->hitList.empty());
+}
+
+}  // namespace
