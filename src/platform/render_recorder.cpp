@@ -4,19 +4,27 @@
 
 namespace {
 
-// The values a fresh Direct3D 9 device starts with, for the states the game touches.
-const std::pair<D3DRENDERSTATETYPE, uint32_t> kDefaultStates[] = {
-    {D3DRS_ZENABLE, 1},          {D3DRS_ZWRITEENABLE, 1},        {D3DRS_ALPHABLENDENABLE, 0},
-    {D3DRS_SRCBLEND, D3DBLEND_ONE}, {D3DRS_DESTBLEND, D3DBLEND_ZERO}, {D3DRS_CULLMODE, D3DCULL_CCW},
-    {D3DRS_LIGHTING, 1},
-};
-
 uint32_t Lookup(const std::map<uint32_t, uint32_t>& map, uint32_t key) {
     auto it = map.find(key);
     return it == map.end() ? 0 : it->second;
 }
 
 }  // namespace
+
+const std::map<uint32_t, uint32_t>& DefaultRenderStates() {
+    // The values a fresh Direct3D 9 device starts with, for the states the game touches.
+    static const std::map<uint32_t, uint32_t> states = {
+        {D3DRS_ZENABLE, 1},           {D3DRS_ZWRITEENABLE, 1},          {D3DRS_ALPHABLENDENABLE, 0},
+        {D3DRS_SRCBLEND, D3DBLEND_ONE}, {D3DRS_DESTBLEND, D3DBLEND_ZERO}, {D3DRS_CULLMODE, D3DCULL_CCW},
+        {D3DRS_LIGHTING, 1},
+    };
+    return states;
+}
+
+bool ImageValid(const Image& image) {
+    return image.width > 0 && image.height > 0 &&
+           image.rgba.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
+}
 
 bool MeshBufferValid(const std::vector<MeshVertex>& vertices, const std::vector<uint16_t>& indices,
                      const std::vector<MeshSubset>& subsets) {
@@ -33,9 +41,7 @@ bool MeshBufferValid(const std::vector<MeshVertex>& vertices, const std::vector<
 
 uint32_t DrawState::RenderState(D3DRENDERSTATETYPE state) const { return Lookup(renderStates, state); }
 
-CRenderDeviceRecorder::CRenderDeviceRecorder() {
-    for (const auto& [state, value] : kDefaultStates) state_.renderStates[state] = value;
-}
+CRenderDeviceRecorder::CRenderDeviceRecorder() { state_.renderStates = DefaultRenderStates(); }
 
 void CRenderDeviceRecorder::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) {
     state_.renderStates[state] = value;
@@ -98,10 +104,7 @@ uint32_t CRenderDeviceRecorder::TextureStageState(D3DTEXTURESTAGESTATETYPE type)
 uint32_t CRenderDeviceRecorder::SamplerState(D3DSAMPLERSTATETYPE type) const { return Lookup(samplerStates_, type); }
 
 TextureId CRenderDeviceRecorder::CreateTexture(const Image& image) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
-        return 0;
-    }
+    if (!ImageValid(image)) return 0;
     TextureId id = nextTexture_++;
     textures_[id] = image;
     return id;

@@ -135,7 +135,12 @@ private:
 
 std::unique_ptr<IRenderDevice> CreateRenderDeviceRecorder();
 
-// The check both devices make before taking a mesh buffer: whole triangles, every index names a
-// vertex, every subset's faces lie inside the index list.
+// What both devices share: the render states a fresh device starts with (Direct3D's defaults),
+// and the checks made before taking a picture or a mesh buffer.
+const std::map<uint32_t, uint32_t>& DefaultRenderStates();
+// A picture with a size and exactly width x height RGBA pixels.
+bool ImageValid(const Image& image);
+// Mesh buffers: whole triangles, every index names a vertex, every subset's faces lie inside
+// the index list.
 bool MeshBufferValid(const std::vector<MeshVertex>& vertices, const std::vector<uint16_t>& indices,
                      const std::vector<MeshSubset>& subsets);

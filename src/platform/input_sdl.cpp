@@ -1,0 +1,178 @@
+#include "platform/input_sdl.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render_device.h"
+#include "platform/render_gl.h"
+
+namespace {
+
+// Windows codes for the keys that have one; letters and digits are computed.
+struct KeyName {
+    SDL_Keycode sdl;
+    int vk;
+};
+const KeyName kKeys[] = {
+    {SDLK_BACKSPACE, 0x08}, {SDLK_TAB, 0x09},      {SDLK_RETURN, 0x0D},   {SDLK_KP_ENTER, 0x0D},
+    {SDLK_PAUSE, 0x13},     {SDLK_CAPSLOCK, 0x14}, {SDLK_ESCAPE, 0x1B},   {SDLK_SPACE, 0x20},
+    {SDLK_PAGEUP, 0x21},    {SDLK_PAGEDOWN, 0x22}, {SDLK_END, 0x23},      {SDLK_HOME, 0x24},
+    {SDLK_LEFT, 0x25},      {SDLK_UP, 0x26},       {SDLK_RIGHT, 0x27},    {SDLK_DOWN, 0x28},
+    {SDLK_INSERT, 0x2D},    {SDLK_DELETE, 0x2E},   {SDLK_KP_0, 0x60},     {SDLK_KP_1, 0x61},
+    {SDLK_KP_2, 0x62},      {SDLK_KP_3, 0x63},     {SDLK_KP_4, 0x64},     {SDLK_KP_5, 0x65},
+    {SDLK_KP_6, 0x66},      {SDLK_KP_7, 0x67},     {SDLK_KP_8, 0x68},     {SDLK_KP_9, 0x69},
+    {SDLK_KP_MULTIPLY, 0x6A}, {SDLK_KP_PLUS, 0x6B}, {SDLK_KP_MINUS, 0x6D}, {SDLK_KP_PERIOD, 0x6E},
+    {SDLK_KP_DIVIDE, 0x6F}, {SDLK_F1, 0x70},       {SDLK_F2, 0x71},       {SDLK_F3, 0x72},
+    {SDLK_F4, 0x73},        {SDLK_F5, 0x74},       {SDLK_F6, 0x75},       {SDLK_F7, 0x76},
+    {SDLK_F8, 0x77},        {SDLK_F9, 0x78},       {SDLK_F10, 0x79},      {SDLK_F11, 0x7A},
+    {SDLK_F12, 0x7B},       {SDLK_LSHIFT, 0xA0},   {SDLK_RSHIFT, 0xA1},   {SDLK_LCTRL, 0xA2},
+    {SDLK_RCTRL, 0xA3},     {SDLK_LALT, 0xA4},     {SDLK_RALT, 0xA5},
+};
+
+// Windows also reports the left and right modifier keys under one shared code.
+struct SidedKey {
+    int left, right, either;
+};
+const SidedKey kSidedKeys[] = {{0xA0, 0xA1, VK_SHIFT}, {0xA2, 0xA3, 0x11}, {0xA4, 0xA5, 0x12}};
+
+int ButtonKey(uint8_t sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return VK_LBUTTON;
+        case SDL_BUTTON_RIGHT: return 0x02;
+        case SDL_BUTTON_MIDDLE: return 0x04;
+        case SDL_BUTTON_X1: return 0x05;
+        case SDL_BUTTON_X2: return 0x06;
+        default: return 0;
+    }
+}
+
+constexpr int kCursorLimit = 1 << 20;  // our cursor has no screen edge; keep it far from overflow
+
+}  // namespace
+
+int CInputSDL::VirtualKey(int32_t sdlKey) {
+    if (sdlKey >= SDLK_a && sdlKey <= SDLK_z) return 'A' + (sdlKey - SDLK_a);
+    if (sdlKey >= SDLK_0 && sdlKey <= SDLK_9) return '0' + (sdlKey - SDLK_0);
+    for (const KeyName& key : kKeys) {
+        if (key.sdl == sdlKey) return key.vk;
+    }
+    return 0;
+}
+
+void CInputSDL::BeginFrame(uint64_t) {}
+
+int16_t CInputSDL::GetKeyState(int vk) {
+    if (vk <= 0 || vk >= int(held_.size())) return 0;
+    int16_t state = held_[vk] ? int16_t(0x8000) : int16_t(0);
+    if (pressed_[vk]) state |= 0x0001;
+    pressed_[vk] = false;
+    return state;
+}
+
+void CInputSDL::GetCursorPos(int* x, int* y) {
+    *x = cursorX_;
+    *y = cursorY_;
+}
+
+void CInputSDL::SetCursorPos(int x, int y) {
+    cursorX_ = std::clamp(x, -kCursorLimit, kCursorLimit);
+    cursorY_ = std::clamp(y, -kCursorLimit, kCursorLimit);
+    if (relative_ || !window_ || !focused_) return;
+    // The visible pointer follows; the motion event the warp causes lands on the same spot.
+    Letterbox box = FitFrame(windowWidth_, windowHeight_);
+    SDL_WarpMouseInWindow(window_, int(box.offsetX + cursorX_ * box.scale), int(box.offsetY + cursorY_ * box.scale));
+}
+
+void CInputSDL::ShowCursor(bool show) {
+    hidden_ = !show;
+    if (window_) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    TakeMouse(hidden_ && focused_);
+}
+
+void CInputSDL::AttachWindow(SDL_Window* window) {
+    window_ = window;
+    if (window_) SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+}
+
+void CInputSDL::SetWindowSize(int width, int height) {
+    windowWidth_ = width;
+    windowHeight_ = height;
+}
+
+void CInputSDL::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (!event.key.repeat) KeyChange(VirtualKey(event.key.keysym.sym), event.type == SDL_KEYDOWN);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (!relative_) MoveAbsolute(event.button.x, event.button.y);
+            ButtonChange(event.button.button, event.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        case SDL_MOUSEMOTION:
+            if (relative_) MoveRelative(event.motion.xrel, event.motion.yrel);
+            else MoveAbsolute(event.motion.x, event.motion.y);
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SetWindowSize(event.window.data1, event.window.data2);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FocusChange(false);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) FocusChange(true);
+            break;
+        default: break;
+    }
+}
+
+void CInputSDL::KeyChange(int vk, bool down) {
+    if (vk <= 0 || vk >= int(held_.size())) return;
+    held_[vk] = down;
+    if (down) pressed_[vk] = true;
+    for (const SidedKey& sided : kSidedKeys) {
+        if (vk != sided.left && vk != sided.right) continue;
+        held_[sided.either] = held_[sided.left] || held_[sided.right];
+        if (down) pressed_[sided.either] = true;
+    }
+}
+
+void CInputSDL::ButtonChange(uint8_t sdlButton, bool down) {
+    int vk = ButtonKey(sdlButton);
+    if (vk) KeyChange(vk, down);
+}
+
+void CInputSDL::MoveAbsolute(int windowX, int windowY) {
+    Letterbox box = FitFrame(windowWidth_, windowHeight_);
+    cursorX_ = int(std::floor((windowX - box.offsetX) / box.scale));
+    cursorY_ = int(std::floor((windowY - box.offsetY) / box.scale));
+}
+
+void CInputSDL::MoveRelative(int dx, int dy) {
+    cursorX_ = std::clamp(cursorX_ + dx, -kCursorLimit, kCursorLimit);
+    cursorY_ = std::clamp(cursorY_ + dy, -kCursorLimit, kCursorLimit);
+}
+
+void CInputSDL::TakeMouse(bool take) {
+    if (!window_) {
+        relative_ = false;
+        return;
+    }
+    if (take == relative_) return;
+    if (take) {
+        relative_ = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+        return;
+    }
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    relative_ = false;
+}
+
+void CInputSDL::FocusChange(bool focused) {
+    focused_ = focused;
+    if (!focused) ReleaseAllKeys();
+    TakeMouse(hidden_ && focused_);
+}
+
+void CInputSDL::ReleaseAllKeys() {
+    // Key-ups that happen elsewhere never reach us; a key held across the switch must not stick.
+    held_.fill(false);
+}

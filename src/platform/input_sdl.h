@@ -1,0 +1,60 @@
+// CInputSDL: the live keyboard and mouse. The window's PumpEvents hands it every SDL event;
+// the game polls it through IInput with Windows virtual-key codes. Key-down events are latched
+// so a tap shorter than a frame still reads as "pressed since the last query" once.
+//
+// The cursor is kept in 640 x 480 frame pixels (the letterbox the frame is shown in is undone).
+// While the game hides the cursor, the mouse is taken in relative mode and its motion moves our
+// own cursor, so "offset from (320, 240) after SetCursorPos(320, 240)" means the same on X11
+// and Wayland; the mouse is let go while the window has no focus. Where relative mode does
+// not exist (the offscreen driver) absolute motion is used instead.
+//
+// Made by main(), attached to the window by CreateWindowSDL. No SDL header here, so main.cpp
+// can hold one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/input.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+class CInputSDL : public IInput {
+public:
+    void BeginFrame(uint64_t frame) override;
+    int16_t GetKeyState(int vk) override;
+    void GetCursorPos(int* x, int* y) override;
+    void SetCursorPos(int x, int y) override;
+    void ShowCursor(bool show) override;
+
+    void HandleEvent(const SDL_Event& event);
+    // The window the mouse belongs to (for relative mode and warping); may be null.
+    void AttachWindow(SDL_Window* window);
+    // The window's size in the units of mouse events, so the letterbox can be undone.
+    void SetWindowSize(int width, int height);
+    // True while the mouse is taken in relative mode.
+    bool RelativeMode() const { return relative_; }
+    bool CursorHidden() const { return hidden_; }
+
+    // The virtual-key code of an SDL key code, or 0 for keys the game has no name for.
+    static int VirtualKey(int32_t sdlKey);
+
+private:
+    void KeyChange(int vk, bool down);
+    void ButtonChange(uint8_t sdlButton, bool down);
+    void MoveAbsolute(int windowX, int windowY);
+    void MoveRelative(int dx, int dy);
+    void TakeMouse(bool take);
+    void FocusChange(bool focused);
+    void ReleaseAllKeys();
+
+    std::array<bool, 256> held_{};
+    std::array<bool, 256> pressed_{};
+    SDL_Window* window_ = nullptr;
+    int windowWidth_ = 640, windowHeight_ = 480;
+    int cursorX_ = 320, cursorY_ = 240;
+    bool hidden_ = false;
+    bool relative_ = false;
+    bool focused_ = true;
+};

@@ -1,0 +1,605 @@
+#include "platform/render_gl.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/render_recorder.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb_easy_font.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+// Per-vertex lighting as the fixed-function pipeline does it: emissive, plus the light's ambient
+// times the material's, plus diffuse times N.L. Effects take their diffuse from the vertex colour
+// and have no normal; meshes take it from the material. Depth is remapped to GL's -w..w only
+// where clip control is missing.
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUV;
+uniform mat4 uMatrix;
+uniform mat4 uWorld;
+uniform bool uLighting;
+uniform bool uVertexColor;
+uniform bool uHasNormal;
+uniform vec4 uMatDiffuse;
+uniform vec4 uMatAmbient;
+uniform vec4 uMatEmissive;
+uniform bool uLightOn;
+uniform vec4 uLightDiffuse;
+uniform vec4 uLightAmbient;
+uniform vec3 uToLight;
+uniform bool uRemapDepth;
+out vec4 vColor;
+out vec2 vUV;
+void main() {
+    gl_Position = uMatrix * vec4(aPosition, 1.0);
+    if (uRemapDepth) gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;
+    vec4 diffuse = uVertexColor ? aColor : uMatDiffuse;
+    if (uLighting) {
+        vec3 lit = uMatEmissive.rgb;
+        if (uLightOn) {
+            lit += uMatAmbient.rgb * uLightAmbient.rgb;
+            vec3 n = mat3(uWorld) * aNormal;
+            float len = length(n);
+            if (uHasNormal && len > 0.0) lit += diffuse.rgb * uLightDiffuse.rgb * max(dot(n / len, uToLight), 0.0);
+        }
+        vColor = vec4(clamp(lit, 0.0, 1.0), clamp(diffuse.a, 0.0, 1.0));
+    } else {
+        vColor = clamp(diffuse, 0.0, 1.0);
+    }
+    vUV = aUV;
+}
+)";
+
+const char* kFragmentShader = R"(#version 330 core
+uniform sampler2D uTexture;
+in vec4 vColor;
+in vec2 vUV;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUV) * vColor; }
+)";
+
+enum Uniform {
+    kMatrix, kWorld, kLighting, kVertexColor, kHasNormal, kMatDiffuse, kMatAmbient, kMatEmissive,
+    kLightOn, kLightDiffuse, kLightAmbient, kToLight, kRemapDepth, kTextureUnit, kUniformCount
+};
+const char* const kUniformNames[kUniformCount] = {
+    "uMatrix", "uWorld", "uLighting", "uVertexColor", "uHasNormal", "uMatDiffuse", "uMatAmbient", "uMatEmissive",
+    "uLightOn", "uLightDiffuse", "uLightAmbient", "uToLight", "uRemapDepth", "uTexture",
+};
+
+enum Attribute : GLuint { kPosition = 0, kNormal = 1, kColor = 2, kUV = 3 };
+
+struct BlendFactor {
+    uint32_t d3d;
+    GLenum gl;
+};
+const BlendFactor kBlendFactors[] = {
+    {D3DBLEND_ZERO, GL_ZERO},
+    {D3DBLEND_ONE, GL_ONE},
+    {D3DBLEND_SRCCOLOR, GL_SRC_COLOR},
+    {D3DBLEND_INVSRCCOLOR, GL_ONE_MINUS_SRC_COLOR},
+    {D3DBLEND_SRCALPHA, GL_SRC_ALPHA},
+    {D3DBLEND_INVSRCALPHA, GL_ONE_MINUS_SRC_ALPHA},
+    {7, GL_DST_ALPHA},  // D3DBLEND_DESTALPHA
+    {8, GL_ONE_MINUS_DST_ALPHA},
+    {9, GL_DST_COLOR},
+    {10, GL_ONE_MINUS_DST_COLOR},
+    {11, GL_SRC_ALPHA_SATURATE},
+};
+
+GLenum GlBlend(uint32_t d3d, GLenum otherwise) {
+    for (const BlendFactor& f : kBlendFactors) {
+        if (f.d3d == d3d) return f.gl;
+    }
+    return otherwise;
+}
+
+void SetColor(GLint location, const D3DCOLORVALUE& c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
+
+void SetMatrix(GLint location, const D3DXMATRIX& m) {
+    // D3DX keeps row vectors in rows; read as GL's columns that is the transpose GL multiplies
+    // column vectors with, so M * v in the shader is v * M here.
+    glUniformMatrix4fv(location, 1, GL_FALSE, &m.m[0][0]);
+}
+
+// Pixel space of the 640 x 480 frame, y down, to clip space.
+D3DXMATRIX ScreenMatrix() {
+    D3DXMATRIX m;
+    m.m[0][0] = 2.0f / kScreenWidth;
+    m.m[1][1] = -2.0f / kScreenHeight;
+    m.m[3][0] = -1.0f;
+    m.m[3][1] = 1.0f;
+    return m;
+}
+
+D3DXVECTOR3 TransformPoint(float x, float y, const D3DXMATRIX& m) {
+    return {x * m.m[0][0] + y * m.m[1][0] + m.m[3][0], x * m.m[0][1] + y * m.m[1][1] + m.m[3][1],
+            x * m.m[0][2] + y * m.m[1][2] + m.m[3][2]};
+}
+
+GLuint CompileShader(GLenum type, const char* source, std::string* error) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    *error = std::string("the shader does not compile: ") + log;
+    glDeleteShader(shader);
+    return 0;
+}
+
+constexpr size_t kMaxTextChars = 1024;
+
+}  // namespace
+
+Letterbox FitFrame(int width, int height) {
+    double scale = std::min(width / double(kScreenWidth), height / double(kScreenHeight));
+    if (scale <= 0) return {};
+    return {scale, (width - kScreenWidth * scale) / 2, (height - kScreenHeight * scale) / 2};
+}
+
+// --- lifetime -------------------------------------------------------------------------------
+
+CRenderDeviceGL::CRenderDeviceGL(SDL_Window* window, void* context)
+    : window_(window), context_(context), renderStates_(DefaultRenderStates()) {}
+
+std::unique_ptr<CRenderDeviceGL> CRenderDeviceGL::Create(SDL_Window* window, void* context, std::string* error) {
+    std::unique_ptr<CRenderDeviceGL> device(new CRenderDeviceGL(window, context));
+    if (!device->Init(error)) return nullptr;
+    return device;
+}
+
+CRenderDeviceGL::~CRenderDeviceGL() {
+    if (!context_) return;
+    SDL_GL_MakeCurrent(window_, context_);
+    for (auto& [id, texture] : textures_) glDeleteTextures(1, &texture.name);
+    for (auto& [id, mesh] : meshes_) {
+        glDeleteVertexArrays(1, &mesh.vao);
+        glDeleteBuffers(1, &mesh.vbo);
+        glDeleteBuffers(1, &mesh.ibo);
+    }
+    if (program_) glDeleteProgram(program_);
+    glDeleteTextures(1, &white_);
+    glDeleteSamplers(1, &wrapSampler_);
+    glDeleteSamplers(1, &clampSampler_);
+    glDeleteVertexArrays(1, &streamVao_);
+    glDeleteBuffers(1, &streamVbo_);
+    glDeleteFramebuffers(1, &frameFbo_);
+    glDeleteFramebuffers(1, &shownFbo_);
+    glDeleteRenderbuffers(1, &frameColor_);
+    glDeleteRenderbuffers(1, &frameDepth_);
+    glDeleteRenderbuffers(1, &shownColor_);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+}
+
+bool CRenderDeviceGL::Init(std::string* error) {
+    if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
+        *error = "OpenGL 3.3 is needed, the driver offers " + Describe();
+        return false;
+    }
+    // Direct3D's depth runs 0..1 in clip space; where GL can be told so, depth precision is kept.
+    clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+    if (clipControl_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    if (!MakeProgram(error) || !MakeFrameBuffers(error)) return false;
+    MakeStreamBuffer();
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+
+    // Textures repeat as Direct3D's wrap addressing does; sprites clamp so their edges stay clean.
+    glGenSamplers(1, &wrapSampler_);
+    glGenSamplers(1, &clampSampler_);
+    for (GLuint sampler : {wrapSampler_, clampSampler_}) {
+        GLint wrap = sampler == wrapSampler_ ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
+    }
+
+    // Values the shader sees for the attribute a layout lacks (effects: no normal; meshes: white).
+    glVertexAttrib3f(kNormal, 0, 0, 0);
+    glVertexAttrib4f(kColor, 1, 1, 1, 1);
+    glViewport(0, 0, kScreenWidth, kScreenHeight);
+    GLenum status = glGetError();
+    if (status != GL_NO_ERROR) {
+        *error = "OpenGL reported error " + std::to_string(status) + " while setting up";
+        return false;
+    }
+    return true;
+}
+
+bool CRenderDeviceGL::MakeProgram(std::string* error) {
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader, error);
+    if (!vs) return false;
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return false;
+    }
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program_, sizeof log, nullptr, log);
+        *error = std::string("the shaders do not link: ") + log;
+        return false;
+    }
+    for (int i = 0; i < kUniformCount; ++i) uniforms_[i] = glGetUniformLocation(program_, kUniformNames[i]);
+    glUseProgram(program_);
+    glUniform1i(uniforms_[kTextureUnit], 0);
+    glUniform1i(uniforms_[kRemapDepth], clipControl_ ? 0 : 1);
+    return true;
+}
+
+bool CRenderDeviceGL::MakeFrameBuffers(std::string* error) {
+    glGenRenderbuffers(1, &frameColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, frameColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kScreenWidth, kScreenHeight);
+    glGenRenderbuffers(1, &frameDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kScreenWidth, kScreenHeight);
+    glGenRenderbuffers(1, &shownColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, shownColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kScreenWidth, kScreenHeight);
+
+    glGenFramebuffers(1, &shownFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shownFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, shownColor_);
+    bool shownOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glGenFramebuffers(1, &frameFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
+    if (!shownOk || glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        *error = "the 640 x 480 frame buffer cannot be made";
+        return false;
+    }
+    return true;
+}
+
+void CRenderDeviceGL::MakeStreamBuffer() {
+    glGenVertexArrays(1, &streamVao_);
+    glGenBuffers(1, &streamVbo_);
+    glBindVertexArray(streamVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+    const GLsizei stride = sizeof(EffectVertex);
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    // 0xAARRGGBB in memory is B, G, R, A: GL reads that order directly.
+    glEnableVertexAttribArray(kColor);
+    glVertexAttribPointer(kColor, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(kUV);
+    glVertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(16));
+}
+
+std::string CRenderDeviceGL::Describe() const {
+    auto text = [](GLenum name) {
+        const GLubyte* s = glGetString(name);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    return text(GL_VERSION) + " on " + text(GL_RENDERER);
+}
+
+// --- state ----------------------------------------------------------------------------------
+
+void CRenderDeviceGL::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) { renderStates_[state] = value; }
+
+uint32_t CRenderDeviceGL::GetRenderState(D3DRENDERSTATETYPE state) const {
+    auto it = renderStates_.find(state);
+    return it == renderStates_.end() ? 0 : it->second;
+}
+
+void CRenderDeviceGL::SetTransform(D3DTRANSFORMSTATETYPE which, const D3DXMATRIX& m) {
+    switch (which) {
+        case D3DTS_WORLD: world_ = m; break;
+        case D3DTS_VIEW: view_ = m; break;
+        case D3DTS_PROJECTION: projection_ = m; break;
+    }
+}
+
+D3DXMATRIX CRenderDeviceGL::GetTransform(D3DTRANSFORMSTATETYPE which) const {
+    switch (which) {
+        case D3DTS_WORLD: return world_;
+        case D3DTS_VIEW: return view_;
+        case D3DTS_PROJECTION: return projection_;
+    }
+    return D3DXMATRIX();
+}
+
+void CRenderDeviceGL::SetLight(uint32_t index, const D3DLIGHT9& light) {
+    if (index == 0) light_ = light;
+}
+
+void CRenderDeviceGL::LightEnable(uint32_t index, bool enable) {
+    if (index == 0) lightOn_ = enable;
+}
+
+void CRenderDeviceGL::SetTexture(uint32_t stage, TextureId texture) {
+    if (stage == 0) texture_ = texture;
+}
+
+void CRenderDeviceGL::ApplyStates() {
+    if (GetRenderState(D3DRS_ZENABLE)) glEnable(GL_DEPTH_TEST);
+    else glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);  // Direct3D's default comparison
+    glDepthMask(GetRenderState(D3DRS_ZWRITEENABLE) ? GL_TRUE : GL_FALSE);
+    if (GetRenderState(D3DRS_ALPHABLENDENABLE)) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
+    glBlendFunc(GlBlend(GetRenderState(D3DRS_SRCBLEND), GL_ONE), GlBlend(GetRenderState(D3DRS_DESTBLEND), GL_ZERO));
+    // The frame is never flipped, so clockwise on screen is clockwise in GL's window space.
+    switch (GetRenderState(D3DRS_CULLMODE)) {
+        case D3DCULL_CW:
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CCW);
+            break;
+        case D3DCULL_CCW:
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CW);
+            break;
+        default: glDisable(GL_CULL_FACE); break;
+    }
+    glCullFace(GL_BACK);
+}
+
+void CRenderDeviceGL::ApplyScreenStates() {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+}
+
+void CRenderDeviceGL::SetShaderState(Source source, const D3DXMATRIX& matrix, TextureId texture, bool clampTexture) {
+    const bool lit = source != Source::Screen && GetRenderState(D3DRS_LIGHTING) != 0;
+    SetMatrix(uniforms_[kMatrix], matrix);
+    SetMatrix(uniforms_[kWorld], world_);
+    glUniform1i(uniforms_[kLighting], lit);
+    glUniform1i(uniforms_[kVertexColor], source != Source::Mesh);
+    glUniform1i(uniforms_[kHasNormal], source == Source::Mesh);
+    SetColor(uniforms_[kMatDiffuse], material_.Diffuse);
+    SetColor(uniforms_[kMatAmbient], material_.Ambient);
+    SetColor(uniforms_[kMatEmissive], material_.Emissive);
+    glUniform1i(uniforms_[kLightOn], lightOn_);
+    SetColor(uniforms_[kLightDiffuse], light_.Diffuse);
+    SetColor(uniforms_[kLightAmbient], light_.Ambient);
+    // The light's direction is where it travels; N.L wants the way back to it.
+    D3DXVECTOR3 d = -light_.Direction;
+    float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (len > 0) d = d / len;
+    glUniform3f(uniforms_[kToLight], d.x, d.y, d.z);
+
+    auto it = textures_.find(texture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, it == textures_.end() ? white_ : it->second.name);
+    glBindSampler(0, clampTexture ? clampSampler_ : wrapSampler_);
+}
+
+// --- textures and meshes --------------------------------------------------------------------
+
+TextureId CRenderDeviceGL::CreateTexture(const Image& image) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (!ImageValid(image) || image.width > maxSize || image.height > maxSize) return 0;
+    Texture texture{0, image.width, image.height};
+    glGenTextures(1, &texture.name);
+    glBindTexture(GL_TEXTURE_2D, texture.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows top first, as Direct3D's v = 0 expects: uploaded as they are.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    TextureId id = nextTexture_++;
+    textures_[id] = texture;
+    return id;
+}
+
+void CRenderDeviceGL::ReleaseTexture(TextureId texture) {
+    auto it = textures_.find(texture);
+    if (it == textures_.end()) return;
+    glDeleteTextures(1, &it->second.name);
+    textures_.erase(it);
+    if (texture_ == texture) texture_ = 0;
+}
+
+bool CRenderDeviceGL::GetTextureSize(TextureId texture, int* width, int* height) const {
+    auto it = textures_.find(texture);
+    if (it == textures_.end()) return false;
+    *width = it->second.width;
+    *height = it->second.height;
+    return true;
+}
+
+MeshBufferId CRenderDeviceGL::CreateMeshBuffer(const std::vector<MeshVertex>& vertices,
+                                               const std::vector<uint16_t>& indices,
+                                               const std::vector<MeshSubset>& subsets) {
+    if (!MeshBufferValid(vertices, indices, subsets)) return 0;
+    MeshBuffer mesh;
+    mesh.subsets = subsets;
+    glGenVertexArrays(1, &mesh.vao);
+    glGenBuffers(1, &mesh.vbo);
+    glGenBuffers(1, &mesh.ibo);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(MeshVertex)), vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(kNormal);
+    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(kUV);
+    glVertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+    glBindVertexArray(0);
+    MeshBufferId id = nextMesh_++;
+    meshes_[id] = std::move(mesh);
+    return id;
+}
+
+void CRenderDeviceGL::ReleaseMeshBuffer(MeshBufferId id) {
+    auto it = meshes_.find(id);
+    if (it == meshes_.end()) return;
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ibo);
+    meshes_.erase(it);
+}
+
+// --- frame ----------------------------------------------------------------------------------
+
+void CRenderDeviceGL::Clear(D3DCOLOR color, float z) {
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    glViewport(0, 0, kScreenWidth, kScreenHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);  // a clear obeys the write mask; Direct3D's ignores ZWRITEENABLE
+    auto channel = [color](int shift) { return float((color >> shift) & 0xFF) / 255.0f; };
+    glClearColor(channel(16), channel(8), channel(0), channel(24));
+    glClearDepth(std::clamp(z, 0.0f, 1.0f));
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+bool CRenderDeviceGL::Present() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shownFbo_);
+    glBlitFramebuffer(0, 0, kScreenWidth, kScreenHeight, 0, 0, kScreenWidth, kScreenHeight, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    presentedOnce_ = true;
+
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Letterbox box = FitFrame(width, height);
+    if (box.scale > 0) {
+        auto at = [](double v) { return GLint(std::lround(v)); };
+        glBlitFramebuffer(0, 0, kScreenWidth, kScreenHeight, at(box.offsetX), at(box.offsetY),
+                          at(box.offsetX + kScreenWidth * box.scale), at(box.offsetY + kScreenHeight * box.scale),
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
+    SDL_GL_SwapWindow(window_);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool CRenderDeviceGL::ReadFrame(Image* out) {
+    if (!presentedOnce_) return false;
+    out->width = kScreenWidth;
+    out->height = kScreenHeight;
+    out->rgba.resize(size_t(kScreenWidth) * kScreenHeight * 4);
+    std::vector<uint8_t> bottomUp(out->rgba.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, shownFbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kScreenWidth, kScreenHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    const size_t row = size_t(kScreenWidth) * 4;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        std::memcpy(&out->rgba[y * row], &bottomUp[(kScreenHeight - 1 - y) * row], row);
+    }
+    // What reaches the screen has no alpha; a saved picture must not come out see-through.
+    for (size_t i = 3; i < out->rgba.size(); i += 4) out->rgba[i] = 255;
+    return true;
+}
+
+// --- drawing --------------------------------------------------------------------------------
+
+void CRenderDeviceGL::DrawStream(const EffectVertex* vertices, uint32_t count, uint32_t mode) {
+    glBindVertexArray(streamVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(EffectVertex)), vertices, GL_STREAM_DRAW);
+    glDrawArrays(mode, 0, GLsizei(count));
+    ++drawCalls_;
+}
+
+void CRenderDeviceGL::DrawTriangleFan(const EffectVertex* vertices, uint32_t vertexCount) {
+    if (!vertices || vertexCount < 3) return;
+    SetShaderState(Source::Effect, world_ * view_ * projection_, texture_, false);
+    ApplyStates();
+    DrawStream(vertices, vertexCount, GL_TRIANGLE_FAN);
+}
+
+void CRenderDeviceGL::DrawMeshSubset(MeshBufferId id, uint32_t subset) {
+    auto it = meshes_.find(id);
+    if (it == meshes_.end() || subset >= it->second.subsets.size()) return;
+    const MeshSubset& range = it->second.subsets[subset];
+    if (range.faceCount == 0) return;
+    SetShaderState(Source::Mesh, world_ * view_ * projection_, texture_, false);
+    ApplyStates();
+    glBindVertexArray(it->second.vao);
+    glDrawElements(GL_TRIANGLES, GLsizei(range.faceCount * 3), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<void*>(size_t(range.faceStart) * 3 * sizeof(uint16_t)));
+    ++drawCalls_;
+}
+
+void CRenderDeviceGL::DrawScreenTriangles(const std::vector<EffectVertex>& vertices, TextureId texture, bool clamp) {
+    if (vertices.empty()) return;
+    SetShaderState(Source::Screen, ScreenMatrix(), texture, clamp);
+    ApplyScreenStates();
+    DrawStream(vertices.data(), uint32_t(vertices.size()), GL_TRIANGLES);
+}
+
+void CRenderDeviceGL::DrawSprite(TextureId texture, const RECT& source, const D3DXVECTOR3& center,
+                                 const D3DXMATRIX& transform, D3DCOLOR color) {
+    auto it = textures_.find(texture);
+    if (it == textures_.end()) return;
+    const float tw = float(it->second.width), th = float(it->second.height);
+    const float w = float(source.right - source.left), h = float(source.bottom - source.top);
+    // Corners of the source rectangle with `center` at the origin, then into screen pixels.
+    const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    EffectVertex quad[4];
+    for (int i = 0; i < 4; ++i) {
+        D3DXVECTOR3 p = TransformPoint(corners[i][0] - center.x, corners[i][1] - center.y, transform);
+        quad[i] = {p.x, p.y, 0.0f, color, (source.left + corners[i][0]) / tw, (source.top + corners[i][1]) / th};
+    }
+    DrawScreenTriangles({quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]}, texture, true);
+}
+
+void CRenderDeviceGL::DrawText(int x, int y, const std::string& text, D3DCOLOR color) {
+    // The debug font is about twice the height of the built-in one; drawn at its scale, doubled.
+    constexpr float kScale = 2.0f;
+    std::string line = text.substr(0, kMaxTextChars);
+    std::vector<char> buffer(line.size() * 300 + 64);
+    struct FontVertex {
+        float x, y, z;
+        unsigned char color[4];
+    };
+    static_assert(sizeof(FontVertex) == 16);
+    int quads = stb_easy_font_print(0, 0, line.data(), nullptr, buffer.data(), int(buffer.size()));
+    std::vector<EffectVertex> triangles;
+    triangles.reserve(size_t(quads) * 6);
+    for (int q = 0; q < quads; ++q) {
+        for (int corner : {0, 1, 2, 0, 2, 3}) {
+            FontVertex v;
+            std::memcpy(&v, &buffer[(size_t(q) * 4 + corner) * sizeof(FontVertex)], sizeof v);
+            triangles.push_back({x + v.x * kScale, y + v.y * kScale, 0.0f, color, 0.0f, 0.0f});
+        }
+    }
+    DrawScreenTriangles(triangles, 0, true);
+    if (triangles.empty()) ++drawCalls_;  // a blank line is still a draw call
+}

@@ -1,0 +1,121 @@
+// CRenderDeviceGL: the render device on OpenGL 3.3 core (through libepoxy). Every frame is drawn
+// into an off-screen 640 x 480 frame buffer (RGBA8 + 24-bit depth) with one shader pair that
+// behaves like the fixed-function pipeline for the states the game uses (one directional light,
+// emissive + diffuse lighting, texture times colour, D3D culling, depth and blend states);
+// Present copies it into the window letterboxed and keeps a copy for ReadFrame.
+//
+// Made by CWindowSDL::CreateDevice, owned by CDirectX. The device owns its GL context and must
+// be destroyed before the window it draws into. No SDL or GL header here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render_device.h"
+
+struct SDL_Window;
+
+// Where the 640 x 480 frame sits inside a window of the given size: scaled by `scale` with its
+// aspect kept, centred, black bars on the two remaining sides.
+struct Letterbox {
+    double scale = 1, offsetX = 0, offsetY = 0;
+};
+Letterbox FitFrame(int width, int height);
+
+class CRenderDeviceGL : public IRenderDevice {
+public:
+    // Takes ownership of `context` (an SDL_GLContext, current on this thread). Returns nullptr with
+    // *error when the GL version, the shaders or the frame buffers are not usable; the context is
+    // deleted then too.
+    static std::unique_ptr<CRenderDeviceGL> Create(SDL_Window* window, void* context, std::string* error);
+    ~CRenderDeviceGL() override;
+
+    void SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) override;
+    uint32_t GetRenderState(D3DRENDERSTATETYPE state) const override;
+    void SetTextureStageState(uint32_t, D3DTEXTURESTAGESTATETYPE, uint32_t) override {}
+    void SetSamplerState(uint32_t, D3DSAMPLERSTATETYPE, uint32_t) override {}
+    void SetFVF(uint32_t) override {}
+    void SetTransform(D3DTRANSFORMSTATETYPE which, const D3DXMATRIX& m) override;
+    D3DXMATRIX GetTransform(D3DTRANSFORMSTATETYPE which) const override;
+    void SetLight(uint32_t index, const D3DLIGHT9& light) override;
+    void LightEnable(uint32_t index, bool enable) override;
+    void SetMaterial(const D3DMATERIAL9& material) override { material_ = material; }
+    void SetTexture(uint32_t stage, TextureId texture) override;
+
+    TextureId CreateTexture(const Image& image) override;
+    void ReleaseTexture(TextureId texture) override;
+    bool GetTextureSize(TextureId texture, int* width, int* height) const override;
+
+    void Clear(D3DCOLOR color, float z) override;
+    void BeginScene() override { drawCalls_ = 0; }
+    void EndScene() override {}
+    bool Present() override;
+    bool Reset() override { return true; }
+
+    void DrawTriangleFan(const EffectVertex* vertices, uint32_t vertexCount) override;
+    MeshBufferId CreateMeshBuffer(const std::vector<MeshVertex>& vertices, const std::vector<uint16_t>& indices,
+                                  const std::vector<MeshSubset>& subsets) override;
+    void ReleaseMeshBuffer(MeshBufferId mesh) override;
+    void DrawMeshSubset(MeshBufferId mesh, uint32_t subset) override;
+    void DrawSprite(TextureId texture, const RECT& source, const D3DXVECTOR3& center, const D3DXMATRIX& transform,
+                    D3DCOLOR color) override;
+    void DrawText(int x, int y, const std::string& text, D3DCOLOR color) override;
+    bool ReadFrame(Image* out) override;
+    uint32_t DrawCallsThisFrame() const override { return drawCalls_; }
+
+    // "4.5 (Core Profile) Mesa 22.3.6" and the like, for the start-up log.
+    std::string Describe() const;
+
+private:
+    struct Texture {
+        uint32_t name = 0;
+        int width = 0, height = 0;
+    };
+    struct MeshBuffer {
+        uint32_t vao = 0, vbo = 0, ibo = 0;
+        std::vector<MeshSubset> subsets;
+    };
+    // How a draw takes its colour; everything else comes from the device's state.
+    enum class Source { Effect, Mesh, Screen };
+
+    CRenderDeviceGL(SDL_Window* window, void* context);
+    bool Init(std::string* error);
+    bool MakeProgram(std::string* error);
+    bool MakeFrameBuffers(std::string* error);
+    void MakeStreamBuffer();
+    void ApplyStates();
+    void ApplyScreenStates();
+    void SetShaderState(Source source, const D3DXMATRIX& matrix, TextureId texture, bool clampTexture);
+    void DrawStream(const EffectVertex* vertices, uint32_t count, uint32_t mode);
+    void DrawScreenTriangles(const std::vector<EffectVertex>& vertices, TextureId texture, bool clamp);
+
+    SDL_Window* window_;
+    void* context_;
+    bool clipControl_ = false;
+
+    std::map<uint32_t, uint32_t> renderStates_;
+    D3DXMATRIX world_, view_, projection_;
+    D3DMATERIAL9 material_;
+    D3DLIGHT9 light_;
+    bool lightOn_ = false;
+    TextureId texture_ = 0;
+
+    std::map<TextureId, Texture> textures_;
+    std::map<MeshBufferId, MeshBuffer> meshes_;
+    TextureId nextTexture_ = 1;
+    MeshBufferId nextMesh_ = 1;
+    uint32_t drawCalls_ = 0;
+
+    uint32_t program_ = 0;
+    std::array<int, 16> uniforms_{};
+    uint32_t white_ = 0;  // 1 x 1 white texture for untextured draws
+    uint32_t wrapSampler_ = 0, clampSampler_ = 0;
+    uint32_t streamVao_ = 0, streamVbo_ = 0;
+    uint32_t frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
+    uint32_t shownFbo_ = 0, shownColor_ = 0;  // copy of the last presented frame
+    bool presentedOnce_ = false;
+};

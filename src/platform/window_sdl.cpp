@@ -1,0 +1,120 @@
+#include "platform/window_sdl.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/input_sdl.h"
+#include "platform/render_device.h"
+#include "platform/render_gl.h"
+
+namespace {
+
+void RequestGlContext() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // The frame has its own depth buffer; the window only receives the finished picture.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+}
+
+class CWindowSDL : public IWindow {
+public:
+    CWindowSDL(SDL_Window* window, CInputSDL* input) : window_(window), input_(input) {
+        if (input_) input_->AttachWindow(window_);
+    }
+    ~CWindowSDL() override {
+        if (input_) input_->AttachWindow(nullptr);
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool PumpEvents() override;
+    std::unique_ptr<IRenderDevice> CreateDevice(bool fullScreen) override;
+    SDL_Window* Native() const { return window_; }
+
+private:
+    bool EndsProgram(const SDL_Event& event) const;
+
+    SDL_Window* window_;
+    CInputSDL* input_;
+    bool quit_ = false;
+};
+
+bool CWindowSDL::EndsProgram(const SDL_Event& event) const {
+    switch (event.type) {
+        case SDL_QUIT: return true;
+        case SDL_WINDOWEVENT: return event.window.event == SDL_WINDOWEVENT_CLOSE;
+        case SDL_KEYDOWN: return event.key.keysym.sym == SDLK_ESCAPE;
+        default: return false;
+    }
+}
+
+bool CWindowSDL::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (input_) input_->HandleEvent(event);
+        if (EndsProgram(event)) quit_ = true;
+    }
+    return !quit_;
+}
+
+std::unique_ptr<IRenderDevice> CWindowSDL::CreateDevice(bool fullScreen) {
+    if (fullScreen && SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        std::fprintf(stderr, "SilverMoth: full screen is not available (%s); staying in a window\n", SDL_GetError());
+    }
+    if (input_) input_->AttachWindow(window_);  // the size may have changed
+    RequestGlContext();
+    SDL_GLContext context = SDL_GL_CreateContext(window_);
+    if (!context) {
+        std::fprintf(stderr, "SilverMoth: no OpenGL 3.3 core context: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    if (SDL_GL_MakeCurrent(window_, context) != 0) {
+        std::fprintf(stderr, "SilverMoth: the OpenGL context cannot be used: %s\n", SDL_GetError());
+        SDL_GL_DeleteContext(context);
+        return nullptr;
+    }
+    // Some drivers refuse to wait for the retrace (Xvfb); frames are paced by the game anyway.
+    SDL_GL_SetSwapInterval(1);
+    std::string error;
+    std::unique_ptr<CRenderDeviceGL> device = CRenderDeviceGL::Create(window_, context, &error);
+    if (!device) {
+        std::fprintf(stderr, "SilverMoth: the OpenGL device cannot be made: %s\n", error.c_str());
+        return nullptr;
+    }
+    return device;
+}
+
+}  // namespace
+
+std::unique_ptr<IWindow> CreateWindowSDL(CInputSDL* input, std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        *error = std::string("no video: ") + SDL_GetError();
+        return nullptr;
+    }
+    RequestGlContext();
+    SDL_Window* window = SDL_CreateWindow("SilverMoth", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kScreenWidth,
+                                          kScreenHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        *error = std::string("the window cannot be made: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    return std::make_unique<CWindowSDL>(window, input);
+}
+
+SDL_Window* NativeWindow(IWindow* window) {
+    auto* sdl = dynamic_cast<CWindowSDL*>(window);
+    return sdl ? sdl->Native() : nullptr;
+}
+
+bool SdlVideoAvailable() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
