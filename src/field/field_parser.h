@@ -1,0 +1,124 @@
+// Room files ("Field/*.txt"): one record a line, each naming a kind of thing to put into the room
+// and its attributes, written name(value) or name(x,y,z). A line is classified by searching for
+// keyword texts anywhere in it, and every attribute is taken from the first place its name occurs
+// in the line, so a value that happens to contain a keyword or another attribute's name changes
+// what the line means; the room files are written with that in mind.
+//
+// Owned by the field code. The game scene reads the first room through ReadFieldFile at start, the
+// room change (the field manager's LoadField) the later ones. What each record creates lives in
+// field_population. ReadFlag is shared with the scenario parser.
+//
+// Bad lines (a required attribute missing, a number that cannot be read) are skipped with one
+// message "<file>: line N: <what>" on stderr; reading goes on with the next line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "platform/d3dx_math.h"
+
+class CDirectX;
+struct CMeshData;
+
+// --- attribute readers -----------------------------------------------------------------------
+// Each searches `line` for the first occurrence of `name`; the value starts one character after
+// the name (the opening parenthesis is skipped whatever it is) and ends at the first ")" after it,
+// or at the end of the line. Nothing is trimmed. Numbers take the longest leading part that reads
+// as one (leading white space skipped, the rest ignored); a value with no number at its start, out
+// of range or not finite is an error, described in *error.
+
+// Empty when the name does not occur, or occurs at the very end of the line.
+std::optional<std::string> ReadText(const std::string& line, const std::string& name);
+// The "hitcheck" value, "none" when the line has none.
+std::string ReadHitCheck(const std::string& line);
+// x up to the first ",", y up to the next ",", z up to the next ")".
+std::optional<D3DXVECTOR3> ReadVector(const std::string& line, const std::string& name, std::string* error);
+std::optional<float> ReadFloat(const std::string& line, const std::string& name, std::string* error);
+std::optional<int32_t> ReadInt(const std::string& line, const std::string& name, std::string* error);
+// 1 exactly when the value is the text "TRUE"; 0 when it is anything else or the name is absent.
+int ReadFlag(const std::string& line, const std::string& name = "flg1");
+
+// --- records ---------------------------------------------------------------------------------
+
+// Attributes a record can read, as bits of FieldRecordKind::attributes.
+enum FieldAttr : uint32_t {
+    kAttrName = 1u << 0,
+    kAttrPos = 1u << 1,
+    kAttrAng = 1u << 2,
+    kAttrScale = 1u << 3,
+    kAttrRot = 1u << 4,
+    kAttrNum = 1u << 5,
+    kAttrHitCheck = 1u << 6,  // optional: "none" when absent
+    kAttrDrive = 1u << 7,
+    kAttrOndrive = 1u << 8,
+    kAttrNextLoom = 1u << 9,
+    kAttrEvent = 1u << 10,
+    kAttrFrame = 1u << 11,
+    kAttrFlg1 = 1u << 12,  // optional: off when absent
+};
+
+// The values of one record, read from its line. Attributes the record does not read keep these.
+struct FieldRecord {
+    std::string name;
+    D3DXVECTOR3 pos, ang, scale;
+    float rot = 0;
+    int32_t num = 0;
+    std::string hitCheck = "none";
+    std::string drive, ondrive, event;
+    int32_t nextLoom = 0;
+    int32_t frame = 0;
+    int flg1 = 0;
+};
+
+// Receives the room record ("field,"). The field manager implements it: the room always stands at
+// the origin, unrotated; `mesh` is also its line-of-sight mesh; `hitMesh` is null when the record
+// names no collision mesh.
+class IFieldRoom {
+public:
+    virtual ~IFieldRoom() = default;
+    virtual void SetRoom(CMeshData* mesh, CMeshData* hitMesh, const D3DXVECTOR3& fieldScale) = 0;
+};
+
+// One file being read: where records go and where messages point.
+struct FieldParse {
+    CDirectX* device = nullptr;
+    IFieldRoom* room = nullptr;  // null: "field," records are reported and skipped
+    std::string fileName;
+    int lineNumber = 0;
+    std::set<std::string> reportedUnavailable;  // record kinds already reported as not in the game yet
+
+    // "<file>: line N: <what>" on stderr.
+    void Report(const std::string& what) const;
+    // Says once per record kind and file that the kind cannot be built yet.
+    void ReportUnavailable(const std::string& keyword);
+};
+
+using FieldCreator = void (*)(FieldParse& parse, const FieldRecord& record);
+
+struct FieldRecordKind {
+    const char* keyword;  // the exact text searched for, case-sensitive
+    uint32_t attributes;  // FieldAttr bits the record reads
+    FieldCreator create;  // null: the class is not in the game yet
+};
+
+// The fifteen record kinds in the order a line is tested (field_population.cpp). The first
+// kFieldChainLength form a chain: the first one found decides the line. Only when none of them is
+// found are the others tested, each on its own, so one line can make several objects.
+constexpr size_t kFieldRecordKinds = 15;
+constexpr size_t kFieldChainLength = 6;
+FieldRecordKind* FieldRecordKinds();
+// Installs the creator of a record kind; returns the one it replaces. Unknown keywords change nothing.
+FieldCreator SetFieldCreator(const std::string& keyword, FieldCreator create);
+
+// Reads every attribute the kind reads into *out. On failure says why in *error.
+bool ReadFieldRecord(const std::string& line, const FieldRecordKind& kind, FieldRecord* out, std::string* error);
+
+// Classifies one line of parse.fileName (line parse.lineNumber) and builds its records.
+void ParseLine(FieldParse& parse, const std::string& line);
+// Reads a room file line by line. A file that cannot be opened makes nothing and says so; returns
+// whether it could be opened.
+bool ReadFieldFile(CDirectX* device, const std::string& fileName, IFieldRoom* room);
+// The same on text already in memory; `fileName` names it in messages.
+void ReadFieldText(CDirectX* device, const std::string& text, const std::string& fileName, IFieldRoom* room);
