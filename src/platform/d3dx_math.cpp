@@ -306,7 +306,7 @@ D3DXQUATERNION* D3DXQuaternionSlerp(D3DXQUATERNION* out, const D3DXQUATERNION* a
     cosine *= sign;
     float wa = 1 - t, wb = t;
     // Nearly equal rotations: sin(theta) is too small to divide by, and a straight blend is exact enough.
-    if (1 - cosine > 0.001f) {
+    if (1 - cosine > 1e-5f) {
         const float theta = std::acos(cosine);
         const float sine = std::sin(theta);
         wa = std::sin((1 - t) * theta) / sine;
