@@ -4,23 +4,21 @@
 
 #include "app/directx.h"
 #include "app/scene.h"
+#include "audio/sound_manager.h"
 #include "object/player_collision.h"
 
 namespace {
 
 constexpr float kNearPlayerDistance = 4.0f;
 
-// Sounds attached to an object read its position every frame, so they must let go of it before
-// it is deleted. The sound manager does not offer that yet; this is where it will be told.
-void ForgetObjectSounds(const CObjectBase*) {}
-
 // Collision needs a mesh record's per-face normals; the mesh cache makes them once per record.
 // The mesh cache is not in the build yet; this is where they will be asked for.
 void EnsureFaceNormals(CMeshData*) {}
 
-// The only place objects are deleted.
+// The only place objects are deleted. Voices and the listener follow an object's position every
+// frame, so the sound manager lets go of it first.
 void DestroyObject(CObjectBase* object) {
-    ForgetObjectSounds(object);
+    CSoundManager::Instance()->DetachObject(object);
     delete object;
 }
 

@@ -2,6 +2,7 @@
 // happens to them. Deletions are seen through the objects' destructors.
 #include <gtest/gtest.h>
 
+#include "audio/sound_manager.h"
 #include "object/object_manager.h"
 #include "object/player_collision.h"
 #include "unit/object/probe_object.h"
@@ -264,6 +265,35 @@ TEST_F(ObjectManagerTest, InitAgainReplacesTheCollisionObject) {
 
     ASSERT_NE(manager->Collision(), nullptr);
     EXPECT_TRUE(manager->Collision()->hitList.empty());
+}
+
+TEST_F(ObjectManagerTest, EveryDeletionFirstDetachesTheObjectFromTheSounds) {
+    CSoundManager::ResetForTests();
+    CSoundManager* sounds = CSoundManager::Instance();
+    Probe* dying = World("dying");
+    Probe* fading = Screen("fading");
+    Probe* gate = World("gate", Kind::Gate);
+    Probe* player = World("player", Kind::Player);
+    dying->onUpdate = fading->onUpdate = [](Probe& self) { self.dead = 1; };
+    const std::vector<CObjectBase*> owners{dying, fading, gate, player};
+    for (int id = 0; id < 4; ++id) sounds->Load(1, id, owners[id], "sound/none.wav");
+    sounds->listenerObject = player;
+    auto attached = [sounds] {
+        std::vector<CObjectBase*> objects;
+        for (const SoundVoice& voice : sounds->Voices()) objects.push_back(voice.attachedObject);
+        return objects;
+    };
+
+    manager->Update();  // the world sweep
+    EXPECT_EQ(attached(), (std::vector<CObjectBase*>{nullptr, fading, gate, player}));
+    manager->Update();  // the screen sweep
+    manager->ClearRoom();
+    EXPECT_EQ(attached(), (std::vector<CObjectBase*>{nullptr, nullptr, nullptr, player}));
+    manager->Release();
+    EXPECT_EQ(attached(), (std::vector<CObjectBase*>(4, nullptr)));
+    EXPECT_EQ(sounds->listenerObject, nullptr);
+    EXPECT_EQ(log.destroyed, 4);
+    CSoundManager::ResetForTests();
 }
 
 }  // namespace
