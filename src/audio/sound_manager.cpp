@@ -6,10 +6,7 @@
 
 #include "audio/wave_file.h"
 #include "object/object_base.h"
-#if __has_include("player/camera.h")
 #include "player/camera.h"
-#define SM_HAVE_CAMERA 1
-#endif
 
 namespace {
 
@@ -30,22 +27,19 @@ std::unique_ptr<CSoundBase> MakeSound(bool positional) {
     return std::make_unique<CSound2D>();
 }
 
-// The camera's viewing direction: (0, 0, 1) turned as a direction by its orientation, which
-// is the matrix's third row. False when there is no camera or the direction is degenerate.
+// The active camera's viewing direction: (0, 0, 1) turned as a direction by its orientation.
+// False when there is no camera or its orientation gives no direction.
 bool ActiveCameraFront(D3DXVECTOR3* front) {
-#ifdef SM_HAVE_CAMERA
     const CCameraBase* camera = CCameraManager::Instance()->active;
     if (!camera) return false;
-    D3DXMATRIX m = camera->GetOrientation();
-    D3DXVECTOR3 f(m.m[2][0], m.m[2][1], m.m[2][2]);
-    float length = std::sqrt(f.x * f.x + f.y * f.y + f.z * f.z);
-    if (!(length > 0.0f) || !std::isfinite(length)) return false;
-    *front = f / length;
+    const D3DXVECTOR3 ahead(0, 0, 1);
+    const D3DXMATRIX orientation = camera->GetOrientation();
+    D3DXVECTOR3 turned, unit;
+    D3DXVec3TransformNormal(&turned, &ahead, &orientation);
+    D3DXVec3Normalize(&unit, &turned);
+    if (!std::isfinite(unit.x + unit.y + unit.z) || D3DXVec3LengthSq(&unit) == 0.0f) return false;
+    *front = unit;
     return true;
-#else
-    (void)front;
-    return false;
-#endif
 }
 
 }  // namespace
