@@ -73,16 +73,16 @@ void CObjectManager::AddObject(CObjectBase* object) { objects.push_back(object);
 void CObjectManager::AddScreenObject(CObjectBase* object) { screenObjects.push_back(object); }
 
 void CObjectManager::Init(CDirectX*) {
-    collision = std::make_unique<CPlayerCollision>();
+    collision_ = std::make_unique<CPlayerCollision>();
     RebuildHitList();
 }
 
 void CObjectManager::Update() {
     UpdateWorldList(GetPlayer());
     DestroyWhere(&objects, [](const CObjectBase* o) { return o->dead == 1; });
-    if (collision && FirstOfKind(Kind::PlayerFan)) {
-        collision->CastRays();
-        collision->ResolvePlayer();
+    if (collision_ && FirstOfKind(Kind::PlayerFan)) {
+        collision_->CastRays();
+        collision_->ResolvePlayer();
     }
     UpdateScreenList();
 }
@@ -151,12 +151,12 @@ std::vector<CObjectBase*> CObjectManager::FindWithEvent() const {
 }
 
 void CObjectManager::RebuildHitList() {
-    if (!collision) return;
-    collision->ClearCandidates();
+    if (!collision_) return;
+    collision_->ClearCandidates();
     for (CObjectBase* object : objects) {
         if (object->hitCheck != 1 || !object->hitMesh) continue;
         EnsureFaceNormals(object->hitMesh);
-        collision->AddCandidate(object);
+        collision_->AddCandidate(object);
     }
 }
 
@@ -171,5 +171,5 @@ CObjectBase* CObjectManager::FirstOfKind(int kind) const {
 
 void CObjectManager::ResetForTests() {
     Release();
-    collision.reset();
+    collision_.reset();
 }

@@ -48,7 +48,7 @@ public:
 
     // The first world object of kind 0, or null.
     CObjectBase* GetPlayer() const;
-    CPlayerCollision* Collision() const { return collision.get(); }
+    CPlayerCollision* Collision() const { return collision_.get(); }
 
     // Deletes every object and the collision object, as if the game had just started.
     void ResetForTests();
@@ -63,5 +63,5 @@ private:
     void UpdateScreenList();
     CObjectBase* FirstOfKind(int kind) const;
 
-    std::unique_ptr<CPlayerCollision> collision;
+    std::unique_ptr<CPlayerCollision> collision_;
 };
