@@ -1,16 +1,18 @@
 // Picture loading and PNG writing: the decoder gives top-down RGBA8 with alpha filled in,
 // refuses oversized or broken files with a message naming the file, and SavePng round-trips.
+#include "platform/image.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
-#include "platform/image.h"
-
 namespace {
 
-std::string Fixture(const std::string& name) { return std::string(SM_FIXTURES) + "/texture/" + name; }
+std::string Fixture(const std::string& name) {
+    return std::string(SM_FIXTURES) + "/texture/" + name;
+}
 
 std::string TempPath(const std::string& name) {
     return (std::filesystem::temp_directory_path() / ("sm_image_test_" + name)).string();
@@ -48,7 +50,8 @@ TEST(Image, PngRoundTripKeepsEveryPixelIncludingAlpha) {
     image.width = 5;
     image.height = 3;
     for (int i = 0; i < 15; ++i) {
-        image.rgba.insert(image.rgba.end(), {uint8_t(i * 17), uint8_t(255 - i), uint8_t(i * 3), uint8_t(i * 16)});
+        image.rgba.insert(image.rgba.end(),
+                          {uint8_t(i * 17), uint8_t(255 - i), uint8_t(i * 3), uint8_t(i * 16)});
     }
     const std::string path = TempPath("roundtrip.png");
     std::string error;
@@ -91,7 +94,8 @@ TEST(Image, BadFilesAreRefusedWithTheirName) {
         {"missing.png", "", false},
         {"empty.png", "", true},
         {"text.png", "this is not a picture\n", true},
-        {"truncated.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 29), true},
+        {"truncated.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 29),
+         true},
         {"bmp_header_only.bmp", "BM\x36\0\0\0\0\0\0\0\x36\0\0\0", true},
     };
     for (const Case& c : cases) {
