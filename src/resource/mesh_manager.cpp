@@ -1,0 +1,122 @@
+#include "resource/mesh_manager.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/directx.h"
+#include "platform/services.h"
+#include "platform/xfile.h"
+#include "resource/texture_manager.h"
+
+namespace {
+
+// Material texture names are relative to this folder, which the game leaves empty: the names
+// are used exactly as the X file gives them, relative to the data directory.
+constexpr char kTextureFolder[] = "";
+constexpr size_t kMaxTexturePath = 1023;
+
+const std::string kRule(48, '=');
+
+std::string TexturePath(const std::string& name) {
+    std::string path = std::string(kTextureFolder) + name;
+    if (path.size() > kMaxTexturePath) path.resize(kMaxTexturePath);
+    return path;
+}
+
+std::vector<MeshSubset> SubsetsByMaterial(const std::vector<uint32_t>& faceMaterial, uint32_t materialCount) {
+    std::vector<MeshSubset> subsets(materialCount);
+    for (uint32_t m = 0; m < materialCount; ++m) subsets[m].attribId = m;
+    for (uint32_t material : faceMaterial) ++subsets[material].faceCount;
+    uint32_t start = 0;
+    for (MeshSubset& subset : subsets) {
+        subset.faceStart = start;
+        start += subset.faceCount;
+    }
+    return subsets;
+}
+
+void LoadMaterials(CDirectX* directX, const std::vector<XMaterial>& from, CMeshData* mesh) {
+    mesh->materialCount = static_cast<uint32_t>(from.size());
+    for (const XMaterial& x : from) {
+        D3DMATERIAL9 material = x.material;
+        material.Ambient = material.Diffuse;
+        mesh->materials.push_back(material);
+        mesh->textures.push_back(CTextureManager::Instance()->GetTexture(directX, TexturePath(x.textureFileName)));
+    }
+}
+
+void Load(CDirectX* directX, const std::string& fileName, CMeshData* mesh) {
+    mesh->fileName = fileName;
+    XMeshData data;
+    std::string error;
+    if (!ReadXFile(fileName, &data, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return;
+    }
+    mesh->loaded = true;
+    mesh->vertices = std::move(data.vertices);
+    mesh->indices = std::move(data.indices);
+    mesh->faceMaterial = std::move(data.faceMaterial);
+    LoadMaterials(directX, data.materials, mesh);
+    mesh->subsets = SubsetsByMaterial(mesh->faceMaterial, mesh->materialCount);
+    IRenderDevice* device = directX ? directX->device : nullptr;
+    if (!device) return;  // collision-only use: nothing to draw on
+    mesh->mesh = device->CreateMeshBuffer(mesh->vertices, mesh->indices, mesh->subsets);
+    if (mesh->mesh == 0) std::fprintf(stderr, "%s: the device refused the mesh; it is not drawn\n", fileName.c_str());
+}
+
+D3DXVECTOR3 FaceNormal(const D3DXVECTOR3& p, const D3DXVECTOR3& q, const D3DXVECTOR3& r) {
+    const D3DXVECTOR3 a = q - p, b = r - p;
+    const D3DXVECTOR3 cross(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+    const float length = std::sqrt(cross.x * cross.x + cross.y * cross.y + cross.z * cross.z);
+    // A degenerate face has no direction: zero, never NaN.
+    if (!(length > 0.0f) || !std::isfinite(length)) return D3DXVECTOR3(0, 0, 0);
+    return cross / length;
+}
+
+D3DXVECTOR3 Position(const MeshVertex& v) { return D3DXVECTOR3(v.x, v.y, v.z); }
+
+}  // namespace
+
+void CMeshData::Draw(IRenderDevice* device) const {
+    if (!device || mesh == 0) return;
+    for (uint32_t i = 0; i < materialCount; ++i) {
+        if (subsets[i].faceCount == 0) continue;
+        device->SetMaterial(materials[i]);
+        device->SetTexture(0, textures[i] ? textures[i]->texture : 0);
+        device->DrawMeshSubset(mesh, i);
+    }
+}
+
+void CMeshData::CreateNormal() {
+    if (normalsCreated_ || !loaded) return;
+    normalsCreated_ = true;
+    faceNormals.resize(FaceCount());
+    for (size_t f = 0; f < FaceCount(); ++f) {
+        faceNormals[f] = FaceNormal(Position(vertices[indices[f * 3]]), Position(vertices[indices[f * 3 + 1]]),
+                                    Position(vertices[indices[f * 3 + 2]]));
+    }
+    ConsoleLine(kRule);
+    ConsoleLine("Create Normal");
+    ConsoleLine(kRule);
+}
+
+CMeshManager* CMeshManager::Instance() {
+    static CMeshManager instance;
+    return &instance;
+}
+
+CMeshData* CMeshManager::GetMesh(CDirectX* directX, std::string fileName) {
+    const auto found = entries_.find(fileName);
+    if (found != entries_.end()) return found->second.get();
+    auto entry = std::make_unique<CMeshData>();
+    Load(directX, fileName, entry.get());
+    return entries_.emplace(fileName, std::move(entry)).first->second.get();
+}
+
+void CMeshManager::ReleaseAll() {
+    for (const auto& [name, entry] : entries_) {
+        if (entry->loaded) ConsoleLine("通過");
+    }
+    entries_.clear();
+}

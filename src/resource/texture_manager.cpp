@@ -1,0 +1,84 @@
+#include "resource/texture_manager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/directx.h"
+#include "platform/image.h"
+
+namespace {
+
+// The picture's top-left corner at the requested size; what lies outside the file is
+// transparent black.
+Image CropOrPad(const Image& image, int width, int height) {
+    if (width == image.width && height == image.height) return image;
+    Image out;
+    out.width = width;
+    out.height = height;
+    out.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    const int copyWidth = std::min(width, image.width);
+    const int copyHeight = std::min(height, image.height);
+    for (int y = 0; y < copyHeight; ++y) {
+        std::memcpy(&out.rgba[static_cast<size_t>(y) * width * 4], &image.rgba[static_cast<size_t>(y) * image.width * 4],
+                    static_cast<size_t>(copyWidth) * 4);
+    }
+    return out;
+}
+
+bool SizeAllowed(uint32_t side) { return side <= static_cast<uint32_t>(kMaxImageSide); }
+
+void Report(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+
+}  // namespace
+
+CTextureManager* CTextureManager::Instance() {
+    static CTextureManager instance;
+    return &instance;
+}
+
+CTextureData* CTextureManager::GetTexture(CDirectX* directX, std::string fileName) {
+    return GetTextureEx(directX, 0, 0, std::move(fileName));
+}
+
+CTextureData* CTextureManager::GetTextureEx(CDirectX* directX, uint32_t width, uint32_t height,
+                                            std::string fileName) {
+    const auto found = entries_.find(fileName);
+    if (found != entries_.end()) return found->second.get();
+    return Load(directX, width, height, fileName);
+}
+
+CTextureData* CTextureManager::Load(CDirectX* directX, uint32_t width, uint32_t height,
+                                    const std::string& fileName) {
+    CTextureData* entry = entries_.emplace(fileName, std::make_unique<CTextureData>()).first->second.get();
+    // Materials without a texture ask for the empty name: no texture, and nothing wrong.
+    if (fileName.empty()) return entry;
+    IRenderDevice* device = directX ? directX->device : nullptr;
+    if (!device) {
+        Report(fileName + ": no device to make the texture on");
+        return entry;
+    }
+    if (!SizeAllowed(width) || !SizeAllowed(height)) {
+        Report(fileName + ": requested texture size " + std::to_string(width) + " x " + std::to_string(height) +
+               " is larger than " + std::to_string(kMaxImageSide));
+        return entry;
+    }
+    Image image;
+    std::string error;
+    if (!LoadImageFile(fileName, &image, &error)) {
+        Report(error);
+        return entry;
+    }
+    const int w = width ? static_cast<int>(width) : image.width;
+    const int h = height ? static_cast<int>(height) : image.height;
+    entry->texture = device->CreateTexture(CropOrPad(image, w, h));
+    if (entry->texture == 0) {
+        Report(fileName + ": the device refused the texture");
+        return entry;
+    }
+    entry->width = w;
+    entry->height = h;
+    return entry;
+}
+
+void CTextureManager::ReleaseAll() { entries_.clear(); }
