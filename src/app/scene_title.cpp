@@ -2,24 +2,123 @@
 
 #include "app/directx.h"
 #include "app/scene_manager.h"
+#include "audio/sound_manager.h"
+#include "object/object_manager.h"
 #include "platform/input.h"
 #include "platform/services.h"
+#include "resource/sprite.h"
+#include "screen/title_objects.h"
 
-void SceneTitle::Init(SceneContext*) {
-    lastFrameTime = timeGetTime();
+namespace {
+
+constexpr float kLetterBaseX = 175.0f;
+constexpr float kLetterBaseY = 130.0f;
+constexpr int kFadeStep = 5;
+constexpr D3DCOLOR kClearColour = 0xFF141414;
+
+enum : int { kTitleMusic = 1, kClickSound = 11 };
+
+}  // namespace
+
+// "SilverMoth" in two rows: the first six letters, then the last four.
+const SceneTitle::LetterPlace SceneTitle::kLetters[10] = {
+    {'S', 0, 0},    {'i', 50, 0},    {'l', 100, 0},  {'v', 150, 0},  {'e', 210, 0},
+    {'r', 275, 20}, {'M', 40, 130}, {'o', 105, 150}, {'t', 180, 130}, {'h', 250, 170},
+};
+
+SceneTitle::SceneTitle() = default;
+SceneTitle::~SceneTitle() = default;
+
+void SceneTitle::Init(SceneContext* context) {
+    CDirectX* directX = context->directX;
+    auto* back = new CTitleBack();
+    back->Init(directX);
+    CObjectManager::Instance()->AddObject(back);
+
+    letterBaseX = kLetterBaseX;
+    letterBaseY = kLetterBaseY;
+    AddLetters(directX);
+
     fade = 0;
     clicked = 0;
+    CreateFadeSprite(directX);
+    lastFrameTime = timeGetTime();
+    ConsoleLine("TitleSceneの初期化に成功しました");
+
+    auto* prompt = new CPleaseClick();
+    prompt->Init(directX);
+    CObjectManager::Instance()->AddScreenObject(prompt);
+
+    CSoundManager* sound = CSoundManager::Instance();
+    sound->Load(0, kTitleMusic, nullptr, "sound/Title_BGM.wav");
+    sound->Play(kTitleMusic, 1);
+    sound->Load(0, kClickSound, nullptr, "sound/Click_00.wav");
+    sound->listenerObject = nullptr;
+}
+
+void SceneTitle::AddLetters(CDirectX* directX) {
+    for (const LetterPlace& place : kLetters) {
+        auto* chara = new CCharaBase();
+        chara->Init(directX, std::string(1, place.letter));
+        chara->posX = letterBaseX + place.dx;
+        chara->posY = letterBaseY + place.dy;
+        chara->rotation = 0;
+        CObjectManager::Instance()->AddObject(chara);
+    }
+}
+
+// The same veil as the game scene's: the one texel of White.bmp stretched over the screen.
+void SceneTitle::CreateFadeSprite(CDirectX* directX) {
+    fadeSprite = std::make_unique<CSprite>();
+    fadeSprite->Create(directX ? directX->device : nullptr);
+    fadeSprite->posX = kScreenWidth * 0.5f;
+    fadeSprite->posY = kScreenHeight * 0.5f;
+    fadeSprite->srcX = 1;
+    fadeSprite->srcY = 1;
+    fadeSprite->srcWidth = 1;
+    fadeSprite->srcHeight = 1;
+    fadeSprite->LoadTexture(directX, "texture/White.bmp");
+    fadeSprite->scaleX = static_cast<float>(kScreenWidth);
+    fadeSprite->scaleY = static_cast<float>(kScreenHeight);
 }
 
 int SceneTitle::Update(SceneContext* context) {
-    IRenderDevice* device = context->directX->device;
-    if (GetAsyncKeyState(VK_LBUTTON) & 1) clicked = 1;
-    device->BeginScene();
-    device->Clear(0xFF141414, 1.0f);
-    device->EndScene();
-    if (!device->Present()) device->Reset();
+    CObjectManager::Instance()->Update();
+    if ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) && clicked == 0) {
+        CSoundManager::Instance()->Play(kClickSound, 0);
+        clicked = 1;
+    }
+    if (clicked == 1) fade += kFadeStep;
+    fadeSprite->alpha = fade;
+    fadeSprite->red = fadeSprite->green = fadeSprite->blue = 0;
+    if (fade > 254) return 1;
+
+    DrawFrame(context);
+    // The time is stored after the sleep, as the game scene does. Keeping the time from before
+    // the sleep let every other frame skip its wait, so the title ran unevenly and up to twice
+    // the game's speed (the fade and the prompt's pulse with it).
     PaceFrame(&lastFrameTime);
-    return clicked ? 1 : 0;
+    return 0;
 }
 
-void SceneTitle::Release(SceneContext*) {}
+void SceneTitle::DrawFrame(SceneContext* context) {
+    CDirectX* directX = context->directX;
+    IRenderDevice* device = directX->device;
+    device->BeginScene();
+    device->Clear(kClearColour, 1.0f);
+    D3DXMatrixPerspectiveFovLH(&directX->projection, 0.7853982f, 1.3333334f, 1.0f, 2000.0f);
+    device->SetTransform(D3DTS_PROJECTION, directX->projection);
+    D3DXMATRIX view;
+    directX->UpdateView(&view);
+    CObjectManager::Instance()->Draw(context);
+    fadeSprite->Draw();
+    device->EndScene();
+    if (!device->Present()) device->Reset();
+}
+
+void SceneTitle::Release(SceneContext*) {
+    CObjectManager::Instance()->Release();
+    if (fadeSprite) fadeSprite->Release();
+    fadeSprite.reset();
+    CSoundManager::Instance()->ReleaseAll();
+}

@@ -1,17 +1,42 @@
-// SceneTitle: scene 0, the title screen. A click starts the game (scene 1).
+// SceneTitle: scene 0, the title screen the program starts with and returns to. It shows the
+// background, the title word built from ten wobbling letters and the pulsing prompt, and plays
+// the title music. A left click plays the click sound and fades to black; once the veil is
+// opaque Update returns 1 and the scene manager hands over to the game.
+// Owned by the scene manager, which calls Init, Update once a frame, and Release.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "app/scene.h"
 
+class CSprite;
+
 class SceneTitle : public SceneBase {
 public:
+    SceneTitle();
+    ~SceneTitle() override;
+
     void Init(SceneContext* context) override;
+    // Returns 0 to stay, 1 once the fade after the click is complete (nothing is drawn then).
     int Update(SceneContext* context) override;
     void Release(SceneContext* context) override;
 
+    // Where the title letters are drawn: the origin plus each letter's offset from it.
+    struct LetterPlace {
+        char letter;
+        float dx, dy;
+    };
+    static const LetterPlace kLetters[10];
+
     uint32_t lastFrameTime = 0;
-    int fade = 0;
+    std::unique_ptr<CSprite> fadeSprite;  // the full-screen black veil
+    int fade = 0;  // veil opacity, 0 clear .. 255 black
     int clicked = 0;
+    float letterBaseX = 0, letterBaseY = 0;
+
+private:
+    void AddLetters(CDirectX* directX);
+    void CreateFadeSprite(CDirectX* directX);
+    void DrawFrame(SceneContext* context);
 };
