@@ -41,7 +41,8 @@ void LoadMaterials(CDirectX* directX, const std::vector<XMaterial>& from, CMeshD
         D3DMATERIAL9 material = x.material;
         material.Ambient = material.Diffuse;
         mesh->materials.push_back(material);
-        mesh->textures.push_back(CTextureManager::Instance()->GetTexture(directX, TexturePath(x.textureFileName)));
+        mesh->textures.push_back(
+            CTextureManager::Instance()->GetTexture(directX, TexturePath(x.textureFileName)));
     }
 }
 
@@ -62,7 +63,8 @@ void Load(CDirectX* directX, const std::string& fileName, CMeshData* mesh) {
     IRenderDevice* device = directX ? directX->device : nullptr;
     if (!device) return;  // collision-only use: nothing to draw on
     mesh->mesh = device->CreateMeshBuffer(mesh->vertices, mesh->indices, mesh->subsets);
-    if (mesh->mesh == 0) std::fprintf(stderr, "%s: the device refused the mesh; it is not drawn\n", fileName.c_str());
+    if (mesh->mesh == 0)
+        std::fprintf(stderr, "%s: the device refused the mesh; it is not drawn\n", fileName.c_str());
 }
 
 D3DXVECTOR3 FaceNormal(const D3DXVECTOR3& p, const D3DXVECTOR3& q, const D3DXVECTOR3& r) {
@@ -74,7 +76,9 @@ D3DXVECTOR3 FaceNormal(const D3DXVECTOR3& p, const D3DXVECTOR3& q, const D3DXVEC
     return cross / length;
 }
 
-D3DXVECTOR3 Position(const MeshVertex& v) { return D3DXVECTOR3(v.x, v.y, v.z); }
+D3DXVECTOR3 Position(const MeshVertex& v) {
+    return D3DXVECTOR3(v.x, v.y, v.z);
+}
 
 }  // namespace
 
@@ -93,8 +97,9 @@ void CMeshData::CreateNormal() {
     normalsCreated_ = true;
     faceNormals.resize(FaceCount());
     for (size_t f = 0; f < FaceCount(); ++f) {
-        faceNormals[f] = FaceNormal(Position(vertices[indices[f * 3]]), Position(vertices[indices[f * 3 + 1]]),
-                                    Position(vertices[indices[f * 3 + 2]]));
+        faceNormals[f] =
+            FaceNormal(Position(vertices[indices[f * 3]]), Position(vertices[indices[f * 3 + 1]]),
+                       Position(vertices[indices[f * 3 + 2]]));
     }
     ConsoleLine(kRule);
     ConsoleLine("Create Normal");

@@ -30,14 +30,14 @@ struct CMeshData {
     bool loaded = false;  // the X file was read: the CPU copy below is filled
     // CPU copy, for the ray queries.
     std::vector<MeshVertex> vertices;
-    std::vector<uint16_t> indices;  // 3 per face
+    std::vector<uint16_t> indices;       // 3 per face
     std::vector<uint32_t> faceMaterial;  // one per face, non-decreasing
     // On the device.
-    MeshBufferId mesh = 0;  // 0: nothing to draw
+    MeshBufferId mesh = 0;            // 0: nothing to draw
     std::vector<MeshSubset> subsets;  // subset i draws material i
     uint32_t materialCount = 0;
-    std::vector<D3DMATERIAL9> materials;  // ambient equal to diffuse
-    std::vector<CTextureData*> textures;  // one per material, owned by the texture cache
+    std::vector<D3DMATERIAL9> materials;   // ambient equal to diffuse
+    std::vector<CTextureData*> textures;   // one per material, owned by the texture cache
     std::vector<D3DXVECTOR3> faceNormals;  // empty until CreateNormal
 
     size_t FaceCount() const { return indices.size() / 3; }

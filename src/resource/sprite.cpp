@@ -8,13 +8,17 @@ void CSprite::Create(IRenderDevice* device) {
 }
 
 void CSprite::LoadTexture(CDirectX* directX, std::string fileName) {
-    texture = CTextureManager::Instance()->GetTextureEx(directX, static_cast<uint32_t>(srcWidth),
-                                                        static_cast<uint32_t>(srcHeight), std::move(fileName));
+    texture = CTextureManager::Instance()->GetTextureEx(
+        directX, static_cast<uint32_t>(srcWidth), static_cast<uint32_t>(srcHeight), std::move(fileName));
 }
 
-RECT CSprite::SourceRect() const { return RECT{srcX, srcY, srcX + srcWidth, srcY + srcHeight}; }
+RECT CSprite::SourceRect() const {
+    return RECT{srcX, srcY, srcX + srcWidth, srcY + srcHeight};
+}
 
-D3DXVECTOR3 CSprite::Center() const { return D3DXVECTOR3(srcWidth * 0.5f, srcHeight * 0.5f, 0.0f); }
+D3DXVECTOR3 CSprite::Center() const {
+    return D3DXVECTOR3(srcWidth * 0.5f, srcHeight * 0.5f, 0.0f);
+}
 
 D3DXMATRIX CSprite::Transform() const {
     // z is scaled by 1 rather than 0: the picture lies in z = 0 either way, and the matrix

@@ -31,10 +31,10 @@ public:
     D3DCOLOR Color() const;
 
     IRenderDevice* sprite = nullptr;
-    CTextureData* texture = nullptr;  // the cache's entry, not owned
+    CTextureData* texture = nullptr;                      // the cache's entry, not owned
     int srcX = 0, srcY = 0, srcWidth = 0, srcHeight = 0;  // texture pixels
-    float posX = 0, posY = 0;  // screen pixels of the source rectangle's centre
-    float rotation = 0;  // degrees about the screen's z axis
+    float posX = 0, posY = 0;                             // screen pixels of the source rectangle's centre
+    float rotation = 0;                                   // degrees about the screen's z axis
     float scaleX = 0, scaleY = 0;
     int alpha = 0, red = 0, green = 0, blue = 0;  // 0..255, multiply the texture
 };

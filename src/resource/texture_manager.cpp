@@ -20,15 +20,20 @@ Image CropOrPad(const Image& image, int width, int height) {
     const int copyWidth = std::min(width, image.width);
     const int copyHeight = std::min(height, image.height);
     for (int y = 0; y < copyHeight; ++y) {
-        std::memcpy(&out.rgba[static_cast<size_t>(y) * width * 4], &image.rgba[static_cast<size_t>(y) * image.width * 4],
+        std::memcpy(&out.rgba[static_cast<size_t>(y) * width * 4],
+                    &image.rgba[static_cast<size_t>(y) * image.width * 4],
                     static_cast<size_t>(copyWidth) * 4);
     }
     return out;
 }
 
-bool SizeAllowed(uint32_t side) { return side <= static_cast<uint32_t>(kMaxImageSide); }
+bool SizeAllowed(uint32_t side) {
+    return side <= static_cast<uint32_t>(kMaxImageSide);
+}
 
-void Report(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+void Report(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
 
 }  // namespace
 
@@ -59,8 +64,8 @@ CTextureData* CTextureManager::Load(CDirectX* directX, uint32_t width, uint32_t 
         return entry;
     }
     if (!SizeAllowed(width) || !SizeAllowed(height)) {
-        Report(fileName + ": requested texture size " + std::to_string(width) + " x " + std::to_string(height) +
-               " is larger than " + std::to_string(kMaxImageSide));
+        Report(fileName + ": requested texture size " + std::to_string(width) + " x " +
+               std::to_string(height) + " is larger than " + std::to_string(kMaxImageSide));
         return entry;
     }
     Image image;
@@ -81,4 +86,6 @@ CTextureData* CTextureManager::Load(CDirectX* directX, uint32_t width, uint32_t 
     return entry;
 }
 
-void CTextureManager::ReleaseAll() { entries_.clear(); }
+void CTextureManager::ReleaseAll() {
+    entries_.clear();
+}
