@@ -15,6 +15,8 @@
 #include "app/options.h"
 #include "app/scene_manager.h"
 #include "app/trace.h"
+#include "resource/mesh_manager.h"
+#include "resource/texture_manager.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/dialogs_sdl.h"
@@ -202,5 +204,8 @@ int main(int argc, char** argv) {
         if (options.frames && frame >= options.frames) break;
     }
     manager.Shutdown();
+    // What a Windows program does as its single-instance managers are destroyed at exit.
+    CMeshManager::Instance()->ReleaseAll();
+    CTextureManager::Instance()->ReleaseAll();
     return exitCode;
 }
