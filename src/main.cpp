@@ -14,6 +14,7 @@
 
 #include "app/options.h"
 #include "app/scene_manager.h"
+#include "app/scene_view_mesh.h"
 #include "app/trace.h"
 #include "resource/mesh_manager.h"
 #include "resource/texture_manager.h"
@@ -180,6 +181,7 @@ int main(int argc, char** argv) {
                                       : options.headless ? SceneManager::FullScreen::No
                                                          : SceneManager::FullScreen::Ask;
     SceneManager manager;
+    if (!options.viewMesh.empty()) manager.SetScene(0, std::make_unique<SceneViewMesh>(options.viewMesh));
     if (!manager.Startup(answer)) return 1;
 
     int exitCode = 0;
