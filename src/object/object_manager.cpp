@@ -6,14 +6,11 @@
 #include "app/scene.h"
 #include "audio/sound_manager.h"
 #include "object/player_collision.h"
+#include "resource/mesh_manager.h"
 
 namespace {
 
 constexpr float kNearPlayerDistance = 4.0f;
-
-// Collision needs a mesh record's per-face normals; the mesh cache makes them once per record.
-// The mesh cache is not in the build yet; this is where they will be asked for.
-void EnsureFaceNormals(CMeshData*) {}
 
 // The only place objects are deleted. Voices and the listener follow an object's position every
 // frame, so the sound manager lets go of it first.
@@ -155,7 +152,7 @@ void CObjectManager::RebuildHitList() {
     collision_->ClearCandidates();
     for (CObjectBase* object : objects) {
         if (object->hitCheck != 1 || !object->hitMesh) continue;
-        EnsureFaceNormals(object->hitMesh);
+        object->hitMesh->CreateNormal();  // the push-out reads them; made once per mesh
         collision_->AddCandidate(object);
     }
 }

@@ -5,6 +5,7 @@
 #include "audio/sound_manager.h"
 #include "object/object_manager.h"
 #include "object/player_collision.h"
+#include "resource/mesh_manager.h"
 #include "unit/object/probe_object.h"
 
 namespace {
@@ -255,16 +256,46 @@ TEST_F(ObjectManagerTest, UpdateWithFanButWithoutCollisionObjectRuns) {
     EXPECT_EQ(log.Lines("update"), (Names{"player", "fan"}));
 }
 
-TEST_F(ObjectManagerTest, InitAgainReplacesTheCollisionObject) {
-    World("player", Kind::Player);
+CMeshData Triangle() {
+    CMeshData mesh;
+    mesh.loaded = true;
+    mesh.vertices = {{0, 0, 0, 0, 1, 0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 1, 0, 1, 0, 0, 0}};
+    mesh.indices = {0, 1, 2};
+    return mesh;
+}
+
+TEST_F(ObjectManagerTest, HitListHoldsCheckedObjectsWithAMeshWithTheirNormalsMade) {
+    CMeshData shared = Triangle(), unused = Triangle();
+    const struct {
+        const char* name;
+        int hitCheck;
+        CMeshData* mesh;
+    } objects[] = {
+        {"room", 1, &shared}, {"no mesh", 1, nullptr}, {"unchecked", 0, &unused},
+        {"checked 2", 2, &unused}, {"wall", 1, &shared},
+    };
+    for (const auto& o : objects) {
+        Probe* probe = World(o.name);
+        probe->hitCheck = o.hitCheck;
+        probe->hitMesh = o.mesh;
+    }
+    manager->RebuildHitList();  // the title scene has no collision object: nothing to fill
+    ASSERT_EQ(manager->Collision(), nullptr);
+
     manager->Init(nullptr);
-    ASSERT_NE(manager->Collision(), nullptr);
-    manager->Collision()->AddCandidate(manager->objects[0]);
-
-    manager->Init(nullptr);  // the first collision object must not leak (the sanitizer build checks)
 
     ASSERT_NE(manager->Collision(), nullptr);
-    EXPECT_TRUE(manager->Collision()->hitList.empty());
+    EXPECT_EQ(NamesOf(manager->Collision()->hitList), (Names{"room", "wall"}));
+    EXPECT_EQ(shared.faceNormals.size(), 1u);
+    EXPECT_TRUE(unused.faceNormals.empty());
+
+    // A second Init starts from a fresh collision object (the sanitizer build checks the first is freed).
+    manager->objects[0]->hitCheck = 0;
+    World("box")->hitCheck = 1;
+    manager->objects.back()->hitMesh = &unused;
+    manager->Init(nullptr);
+    EXPECT_EQ(NamesOf(manager->Collision()->hitList), (Names{"wall", "box"}));
+    EXPECT_EQ(unused.faceNormals.size(), 1u);
 }
 
 TEST_F(ObjectManagerTest, EveryDeletionFirstDetachesTheObjectFromTheSounds) {
