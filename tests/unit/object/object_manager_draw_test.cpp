@@ -25,8 +25,9 @@ TEST(ObjectManagerDraw, LightsTheWorldListAndNotTheScreenList) {
 
     manager->Draw(&context);
 
-    EXPECT_EQ(log.Lines("draw"),
-              (std::vector<std::string>{"player lighting=1", "room lighting=1", "fade lighting=0", "bar lighting=0"}));
+    const std::vector<std::string> expected{"player lighting=1", "room lighting=1", "fade lighting=0",
+                                            "bar lighting=0"};
+    EXPECT_EQ(log.Lines("draw"), expected);
     EXPECT_EQ(device.GetRenderState(D3DRS_LIGHTING), 0u);
     manager->ResetForTests();
     directX.device = nullptr;

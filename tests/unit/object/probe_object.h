@@ -51,7 +51,8 @@ public:
     void OnNearPlayer() override { log_->lines.push_back("near " + name); }
     void Receive(CObjectBase* sender, std::string message) override {
         const auto* from = dynamic_cast<const Probe*>(sender);
-        log_->lines.push_back("receive " + name + " from " + (from ? from->name : "?") + " '" + message + "'");
+        const std::string sent = from ? from->name : "?";
+        log_->lines.push_back("receive " + name + " from " + sent + " '" + message + "'");
     }
 
     std::function<void(Probe&)> onUpdate;
