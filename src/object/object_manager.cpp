@@ -113,12 +113,13 @@ void CObjectManager::UpdateScreenList() {
     }
 }
 
+// Indexed loops: an object that spawns another while drawing must not invalidate the walk.
 void CObjectManager::Draw(SceneContext* context) {
     IRenderDevice* device = context && context->directX ? context->directX->device : nullptr;
     if (device) device->SetRenderState(D3DRS_LIGHTING, 1);
-    for (CObjectBase* object : objects) object->Draw(context);
+    for (size_t i = 0; i < objects.size(); ++i) objects[i]->Draw(context);
     if (device) device->SetRenderState(D3DRS_LIGHTING, 0);
-    for (CObjectBase* object : screenObjects) object->Draw(context);
+    for (size_t i = 0; i < screenObjects.size(); ++i) screenObjects[i]->Draw(context);
 }
 
 void CObjectManager::Release() {
