@@ -65,7 +65,8 @@ bool WaveFile::OpenStream(std::unique_ptr<std::istream> stream, const std::strin
     fileSize_ = static_cast<uint64_t>(size);
 
     Chunk fmt, data;
-    if (!ReadHeader() || !FindChunk("fmt ", &fmt) || !ReadFormat(fmt) || !FindChunk("data", &data)) return false;
+    bool ok = ReadHeader() && FindChunk("fmt ", &fmt) && ReadFormat(fmt) && FindChunk("data", &data);
+    if (!ok) return false;
     dataSize = dataRemaining = data.size;
     readPos_ = data.offset;
     return true;
@@ -124,7 +125,9 @@ bool WaveFile::ReadFormat(const Chunk& fmt) {
         if (fmt.size < 18) return Fail(tag + "too short for its extra-size field");
         if (!ReadBytes(fmt.offset + 16, countBytes, 2)) return false;
         uint16_t count = Le16(countBytes);
-        if (18u + count > fmt.size) return Fail(tag + "too short for its " + std::to_string(count) + " extra bytes");
+        if (18u + count > fmt.size) {
+            return Fail(tag + "too short for its " + std::to_string(count) + " extra bytes");
+        }
         f.extra.resize(count);
         if (count > 0 && !ReadBytes(fmt.offset + 18, f.extra.data(), count)) return false;
     }

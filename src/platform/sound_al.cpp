@@ -31,8 +31,9 @@ public:
 
     SoundBufferId CreateBuffer(const WaveFormat& format, const std::vector<uint8_t>& data) override {
         if (!IsPlayablePcm(format)) return 0;
-        ALenum alFormat = format.channels == 1 ? (format.bitsPerSample == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16)
-                                               : (format.bitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16);
+        bool eight = format.bitsPerSample == 8;
+        ALenum alFormat = format.channels == 1 ? (eight ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16)
+                                               : (eight ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16);
         // AL takes whole sample frames only; a trailing partial frame is dropped.
         size_t bytes = data.size() - data.size() % format.blockAlign;
         alGetError();

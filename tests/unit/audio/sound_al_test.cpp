@@ -116,8 +116,8 @@ TEST(SoundDeviceAL, VoicesSoundFromWhereTheListenerHearsThem) {
         // Facing -x, +z is on the right in left-handed coordinates: these two check every negated z.
         {{"on the right after turning left", true, D3DXVECTOR3(3, 0, 7), D3DXVECTOR3(3, 0, 5),
           D3DXVECTOR3(-1, 0, 0)}, Right},
-        {{"behind us after turning left", true, D3DXVECTOR3(0, 0, 3), D3DXVECTOR3(0, 0, 5), D3DXVECTOR3(-1, 0, 0)},
-         Left},
+        {{"behind us after turning left", true, D3DXVECTOR3(0, 0, 3), D3DXVECTOR3(0, 0, 5),
+          D3DXVECTOR3(-1, 0, 0)}, Left},
         // A plain voice stays on the listener wherever either of them is.
         {{"plain voice", false, D3DXVECTOR3(-5, 0, 0), D3DXVECTOR3(10, 0, 0), D3DXVECTOR3(0, 0, 1)}, Centre},
     };

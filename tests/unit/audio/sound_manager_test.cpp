@@ -231,7 +231,8 @@ TEST_F(SoundManagerTest, BadFileGivesSilentVoicesAndOneMessage) {
     const Case cases[] = {
         {"missing", dir.Path("Gate_Open.wav"), "file not found"},
         {"not a wave", dir.Write("text.wav", "hello, this is no wave"), "not a RIFF WAVE file"},
-        {"24-bit", dir.Write("deep.wav", Riff(Chunk("fmt ", FormatBlock(1, 1, 8000, 24)) + Chunk("data", Bytes(6)))),
+        {"24-bit",
+         dir.Write("deep.wav", Riff(Chunk("fmt ", FormatBlock(1, 1, 8000, 24)) + Chunk("data", Bytes(6)))),
          "format 1, 1 channels, 24 bits, 8000 Hz cannot be played"},
     };
     for (const Case& c : cases) {

@@ -13,7 +13,9 @@
 
 namespace wavebytes {
 
-inline std::string Le16(uint32_t v) { return {static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff)}; }
+inline std::string Le16(uint32_t v) {
+    return {static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff)};
+}
 inline std::string Le32(uint32_t v) { return Le16(v & 0xffff) + Le16(v >> 16); }
 
 // A chunk with its header; odd payloads get their pad byte unless told otherwise.

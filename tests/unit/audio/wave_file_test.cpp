@@ -40,12 +40,12 @@ TEST(WaveFile, OpensEveryAcceptedLayout) {
     const Accepted cases[] = {
         {"fmt then data", Riff(fmt + Chunk("data", data)), 1, 2, "", data},
         {"data before fmt", Riff(Chunk("data", data) + fmt), 1, 2, "", data},
-        {"LIST between", Riff(fmt + Chunk("LIST", "INFOISFT" + Le32(4) + "test") + Chunk("data", data)), 1, 2, "",
-         data},
+        {"LIST between", Riff(fmt + Chunk("LIST", "INFOISFT" + Le32(4) + "test") + Chunk("data", data)), 1, 2,
+         "", data},
         {"odd chunk padded", Riff(Chunk("junk", "abc") + fmt + Chunk("data", data)), 1, 2, "", data},
         // The RIFF size counts the pad byte the file lacks.
-        {"odd data, no pad at end", "RIFF" + Le32(4 + 24 + 8 + 8) + "WAVE" + fmt + Chunk("data", odd, false), 1, 2,
-         "", odd},
+        {"odd data, no pad at end", "RIFF" + Le32(4 + 24 + 8 + 8) + "WAVE" + fmt + Chunk("data", odd, false),
+         1, 2, "", odd},
         {"non-PCM, 18 bytes, count 0", Riff(Chunk("fmt ", FormatBlock(3, 1, 8000, 32) + Le16(0)) +
                                             Chunk("data", data)), 3, 1, "", data},
         {"non-PCM with extra bytes", Riff(Chunk("fmt ", FormatBlock(0xfffe, 1, 8000, 16) + Le16(3) + "xyz") +
@@ -101,10 +101,13 @@ TEST(WaveFile, RefusesBrokenFilesWithTheReason) {
          "too short for its extra-size field"},
         {"extra bytes missing", Riff(Chunk("fmt ", FormatBlock(2, 1, 8000, 4) + Le16(4) + "ab") + data),
          "too short for its 4 extra bytes"},
-        {"data cut short", whole.substr(0, whole.size() - 4), "chunk 'data' at byte 36 claims 10 bytes but only 6"},
+        {"data cut short", whole.substr(0, whole.size() - 4),
+         "chunk 'data' at byte 36 claims 10 bytes but only 6"},
         {"cut inside fmt", whole.substr(0, 24), "chunk 'fmt ' at byte 12 claims 16 bytes but only 4"},
-        {"LIST overruns", Riff(fmt + "LIST" + Le32(1000) + "INFO" + data), "chunk 'LIST' at byte 36 claims 1000"},
-        {"binary chunk id", Riff(fmt + std::string("\x01\x02\x03\x04", 4) + Le32(99)), "chunk '\?\?\?\?' at byte 36"},
+        {"LIST overruns", Riff(fmt + "LIST" + Le32(1000) + "INFO" + data),
+         "chunk 'LIST' at byte 36 claims 1000"},
+        {"binary chunk id", Riff(fmt + std::string("\x01\x02\x03\x04", 4) + Le32(99)),
+         "chunk '\?\?\?\?' at byte 36"},
     };
     TempDir dir("wave");
     for (const Refused& c : cases) {
