@@ -144,19 +144,45 @@ TEST(RayMesh, BadFacesAreSkippedAndBadInputMisses) {
     EXPECT_FALSE(IntersectMeshBruteForce(quad.vertices.data(), 2, quad.indices.data(), 2, over, down).hit);
 }
 
-// A down ray along the diagonal a floor is split on must not fall between the two faces,
-// wherever on that diagonal it lands and however far away it starts.
-TEST(RayMesh, NoCrackAlongASharedDiagonal) {
+// Rays aimed at the edge two faces share must not slip between them, as a player standing
+// exactly on a floor's diagonal would. The faces are tilted differently and the rays oblique,
+// so the edge point is never exact in single precision.
+TEST(RayMesh, NoCrackAlongASharedEdge) {
     Mesh floor;
-    floor.vertices = {At(-3.7f, 0.3f, -1.3f), At(5.1f, 0.3f, -1.3f), At(5.1f, 0.3f, 6.9f), At(-3.7f, 0.3f, 6.9f)};
+    floor.vertices = {At(-3.7f, 0.3f, -1.3f), At(5.1f, 1.1f, -1.3f), At(5.1f, -0.4f, 6.9f), At(-3.7f, 0.9f, 6.9f)};
     floor.indices = {0, 1, 2, 0, 2, 3};
+    const D3DXVECTOR3 p0(-3.7f, 0.3f, -1.3f), p2(5.1f, -0.4f, 6.9f);
+    const D3DXVECTOR3 origins[] = {{0.3f, 9.1f, 2.2f}, {-7.7f, 3.3f, 5.5f}, {8.9f, 21.0f, -4.1f}};
     int misses = 0;
-    for (int i = 1; i < 1000; ++i) {
-        const float s = i / 1000.0f;
-        const D3DXVECTOR3 onDiagonal(-3.7f + 8.8f * s, 40.0f + i * 0.37f, -1.3f + 8.2f * s);
-        if (!Cast(floor, onDiagonal, {0, -1, 0}).hit) ++misses;
+    for (const D3DXVECTOR3& origin : origins) {
+        for (int i = 1; i < 1000; ++i) {
+            const D3DXVECTOR3 onEdge = p0 + (p2 - p0) * (i / 1000.0f);
+            if (!Cast(floor, origin, onEdge - origin).hit) ++misses;
+        }
     }
     EXPECT_EQ(misses, 0);
+}
+
+// A sliver whose middle corner sits on the line between the other two (a vertex inserted on an
+// edge) has no area, but rounding leaves it a tiny non-zero normal: it must still never hit.
+TEST(RayMesh, SliversWithACornerOnTheOppositeEdgeNeverHit) {
+    const D3DXVECTOR3 starts[] = {{0.1f, 0.2f, -0.4f}, {-3.3f, 1.7f, 2.9f}};
+    const D3DXVECTOR3 spans[] = {{1.7f, 0.1f, 0.1f}, {0.3f, -2.9f, 1.1f}, {7.3f, 0.7f, -0.2f}};
+    const D3DXVECTOR3 origin(0, 5, 0);
+    int hits = 0;
+    for (const D3DXVECTOR3& a : starts) {
+        for (const D3DXVECTOR3& span : spans) {
+            for (int i = 1; i < 10; ++i) {
+                const D3DXVECTOR3 middle = a + span * (i / 10.0f), b = a + span;
+                RayHit hit;
+                if (IntersectTriangle(a, middle, b, origin, middle - origin, &hit)) ++hits;
+                const MeshVertex sliver[] = {At(a.x, a.y, a.z), At(middle.x, middle.y, middle.z), At(b.x, b.y, b.z)};
+                const uint16_t corners[] = {0, 1, 2};
+                if (IntersectMeshBruteForce(sliver, 3, corners, 1, origin, middle - origin).hit) ++hits;
+            }
+        }
+    }
+    EXPECT_EQ(hits, 0);
 }
 
 }  // namespace
