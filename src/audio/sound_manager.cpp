@@ -11,7 +11,8 @@
 namespace {
 
 // Ids that survive a room change: the stage music and the player's own sounds.
-constexpr int kRoomSurvivorIds[] = {0, 2, 3, 4, 5, 6};
+constexpr int kRoomSurvivorIds[] = {SoundId::StageMusic, SoundId::Walk, SoundId::Jump, SoundId::Fan,
+                                    SoundId::FanSwitch, SoundId::Glide};
 constexpr float kRolloff = 0.7f;
 const D3DXVECTOR3 kListenerTop(0, 1, 0);
 
