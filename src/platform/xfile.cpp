@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <new>
 #include <string_view>
@@ -375,22 +374,23 @@ public:
 private:
     // --- tokens ---
 
-    Token Expect(Tok kind, const std::string& what) {
+    Token Expect(Tok kind, std::string_view what) {
         Token token = lex_.Next();
         if (token.kind != kind) Unexpected(token, what);
         return token;
     }
 
-    [[noreturn]] void Unexpected(const Token& token, const std::string& wanted) {
-        if (token.kind == Tok::End) Fail(token.line, "file ends where " + wanted + " was expected");
-        Fail(token.line, "expected " + wanted + ", found " + Quote(token.text));
+    [[noreturn]] void Unexpected(const Token& token, std::string_view wanted) {
+        if (token.kind == Tok::End)
+            Fail(token.line, "file ends where " + std::string(wanted) + " was expected");
+        Fail(token.line, "expected " + std::string(wanted) + ", found " + Quote(token.text));
     }
 
     void SkipSeparators() {
         while (lex_.Peek().kind == Tok::Semicolon || lex_.Peek().kind == Tok::Comma) lex_.Next();
     }
 
-    Number ReadNumber(const std::string& what) {
+    Number ReadNumber(std::string_view what) {
         const Token token = lex_.Next();
         if (token.kind != Tok::Number) Unexpected(token, what);
         Number number{token.text, token.line, {}};
@@ -406,57 +406,58 @@ private:
             lex_.Next();
         }
         if (!number.after.comma && !number.after.semicolon) {
-            Fail(lex_.Line(), "expected ';' or ',' after " + what + " " + Quote(token.text));
+            Fail(lex_.Line(), "expected ';' or ',' after " + std::string(what) + " " + Quote(token.text));
         }
         return number;
     }
 
-    static float ToFloat(const Number& number, const std::string& what) {
+    static float ToFloat(const Number& number, std::string_view what) {
         std::string_view text = number.text;
         if (!text.empty() && text[0] == '+') text.remove_prefix(1);
         float value = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (ec == std::errc::result_out_of_range)
-            Fail(number.line, what + " out of range: " + Quote(number.text));
+            Fail(number.line, std::string(what) + " out of range: " + Quote(number.text));
         if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-            Fail(number.line, "malformed " + what + " " + Quote(number.text));
+            Fail(number.line, "malformed " + std::string(what) + " " + Quote(number.text));
         }
         return value;
     }
 
-    static uint32_t ToCount(const Number& number, const std::string& what) {
+    static uint32_t ToCount(const Number& number, std::string_view what) {
         uint64_t value = 0;
         const char* end = number.text.data() + number.text.size();
         const auto [stop, ec] = std::from_chars(number.text.data(), end, value);
         if (ec != std::errc() || stop != end) {
-            Fail(number.line, "expected a whole number >= 0 for " + what + ", found " + Quote(number.text));
+            Fail(number.line,
+                 "expected a whole number >= 0 for " + std::string(what) + ", found " + Quote(number.text));
         }
-        if (value > UINT32_MAX) Fail(number.line, what + " too large: " + Quote(number.text));
+        if (value > UINT32_MAX) Fail(number.line, std::string(what) + " too large: " + Quote(number.text));
         return static_cast<uint32_t>(value);
     }
 
-    float ReadFloat(const std::string& what) { return ToFloat(ReadNumber(what), what); }
-    uint32_t ReadCount(const std::string& what) { return ToCount(ReadNumber(what), what); }
+    float ReadFloat(std::string_view what) { return ToFloat(ReadNumber(what), what); }
+    uint32_t ReadCount(std::string_view what) { return ToCount(ReadNumber(what), what); }
 
     // Every number takes at least two bytes (a digit and a separator), so a count that needs
     // more than the rest of the file is refused before anything is reserved for it.
-    void CheckFits(uint32_t count, uint32_t numbersEach, const std::string& what, int line) {
+    void CheckFits(uint32_t count, uint32_t numbersEach, std::string_view what, int line) {
         const uint64_t needed = uint64_t{count} * numbersEach * 2;
         if (needed > uint64_t{lex_.Remaining()} + 1) {
-            Fail(line, "count " + std::to_string(count) + " of " + what +
+            Fail(line, "count " + std::to_string(count) + " of " + std::string(what) +
                            " is larger than the rest of the file holds");
         }
     }
 
     // Checks the separators after element i of an array of n against the count.
-    static void CheckElementEnd(const Number& last, uint32_t i, uint32_t n, const std::string& what) {
+    static void CheckElementEnd(const Number& last, uint32_t i, uint32_t n, std::string_view what) {
         const bool isLast = i + 1 == n;
         if (!isLast && !last.after.comma) {
-            Fail(last.line,
-                 "the list of " + what + " ends after " + std::to_string(i + 1) + " of " + std::to_string(n));
+            Fail(last.line, "the list of " + std::string(what) + " ends after " + std::to_string(i + 1) +
+                                " of " + std::to_string(n));
         }
         if (isLast && last.after.comma) {
-            Fail(last.line, "more " + what + " than the count " + std::to_string(n));
+            Fail(last.line, "more " + std::string(what) + " than the count " + std::to_string(n));
         }
     }
 
@@ -783,7 +784,7 @@ private:
         return name;
     }
 
-    D3DCOLORVALUE ReadColor(int components, const std::string& what) {
+    D3DCOLORVALUE ReadColor(int components, std::string_view what) {
         float c[4] = {0, 0, 0, 1};
         for (int i = 0; i < components; ++i) c[i] = ReadFloat(what);
         return {c[0], c[1], c[2], c[3]};
@@ -854,8 +855,15 @@ bool ReadXFile(const std::string& path, XMeshData* out, std::string* error) {
         if (error) *error = path + ": cannot open the file (" + std::strerror(errno) + ")";
         return false;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    std::string bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        bytes.resize(static_cast<size_t>(size));
+        in.read(bytes.data(), size);
+    }
+    if (size < 0 || !in) {
         *out = XMeshData{};
         if (error) *error = path + ": read error";
         return false;

@@ -10,7 +10,8 @@ namespace {
 
 bool Consistent(const XMeshData& mesh) {
     if (mesh.indices.empty() || mesh.indices.size() % 3 != 0) return false;
-    if (mesh.vertices.size() > kMaxXVertices || mesh.faceMaterial.size() != mesh.indices.size() / 3) return false;
+    if (mesh.vertices.size() > kMaxXVertices || mesh.faceMaterial.size() != mesh.indices.size() / 3)
+        return false;
     for (uint16_t index : mesh.indices) {
         if (index >= mesh.vertices.size()) return false;
     }
