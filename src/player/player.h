@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "object/object_base.h"
+#include "object/scenery.h"
 #include "platform/d3dx_math.h"
 
 class CDirectX;
@@ -22,7 +23,7 @@ class CAnimeController;
 enum PlayerPart { PART_HEAD, PART_BODY, PART_LEFT_ARM, PART_RIGHT_ARM, PART_LEFT_HAND, PART_RIGHT_HAND, PART_WAIST,
                   PART_LEFT_SHOES, PART_RIGHT_SHOES, PART_COUNT };
 
-class CPlayer : public CObjectBase {
+class CPlayer : public CObjectBase, public IDustTarget {
 public:
     CPlayer();
     ~CPlayer() override;
@@ -43,6 +44,14 @@ public:
 
     // The part matrix of a pose index.
     D3DXMATRIX& PartPose(int part);
+
+    // What a dust pile asks of the player.
+    bool IsFanBlowing() const override;
+    D3DXVECTOR3 BodyFacing() const override;
+    bool IsAirborne() const override { return isAirborne != 0; }
+    bool IsGliding() const override { return isGliding != 0; }
+    bool WalkedThisFrame() const override { return walkedThisFrame != 0; }
+    void SetSlowed() override { isSlowed = 1; }
 
     CDirectX* device = nullptr;
     int isMoving = 0;

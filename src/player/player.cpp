@@ -1,0 +1,130 @@
+#include "player/player.h"
+
+#include <string>
+
+#include "app/directx.h"
+#include "app/scene.h"
+#include "audio/sound_manager.h"
+#include "player/anime_controller.h"
+#include "resource/mesh_manager.h"
+
+// TODO(player): include the shadow's header unconditionally once it is in the tree.
+#if __has_include("player/player_shadow.h")
+#include "player/player_shadow.h"
+#else
+class CPlayerShadow : public CEffectBase {};
+#endif
+
+namespace {
+
+// Pose index order.
+constexpr const char* kPartFiles[PART_COUNT] = {
+    "xfile/player/Head.x",     "xfile/player/Body.x",  "xfile/player/LeftArm.x",
+    "xfile/player/RightArm.x", "xfile/player/LeftHand.x", "xfile/player/RightHand.x",
+    "xfile/player/Waist.x",    "xfile/player/LeftShoes.x", "xfile/player/RightShoes.x",
+};
+
+// The order the sounds are registered in; ids as the control steps play them.
+struct PlayerSound {
+    int id;
+    const char* file;
+};
+constexpr PlayerSound kSounds[] = {
+    {3, "sound/Player_Jump.wav"},
+    {2, "sound/Walk_00.wav"},
+    {5, "sound/Player_Fan_Switch_00.wav"},
+    {6, "sound/Player_Glide.wav"},
+    {4, "sound/Player_Fan.wav"},
+};
+
+// Body first: the other parts are placed in the body's frame.
+constexpr PlayerPart kDrawOrder[PART_COUNT] = {
+    PART_BODY,        PART_HEAD,  PART_LEFT_ARM,   PART_LEFT_HAND, PART_RIGHT_ARM,
+    PART_RIGHT_HAND,  PART_WAIST, PART_LEFT_SHOES, PART_RIGHT_SHOES,
+};
+
+constexpr float kTerminalFall = -0.7f;
+
+}  // namespace
+
+CPlayer::CPlayer() {
+    kind = Kind::Player;
+    position = D3DXVECTOR3(0, 2.7f, 0);
+    rotation.y = 0;
+}
+
+CPlayer::~CPlayer() = default;
+
+void CPlayer::Init(CDirectX* directX) {
+    for (int part = 0; part < PART_COUNT; ++part) {
+        partMeshes[part] = CMeshManager::Instance()->GetMesh(directX, kPartFiles[part]);
+    }
+    motion = std::make_unique<CAnimeController>();
+    motion->device = directX;
+    motion->player = this;
+    motion->CreateSets();
+    for (const PlayerSound& sound : kSounds) CSoundManager::Instance()->Load(1, sound.id, this, sound.file);
+    device = directX;
+}
+
+void CPlayer::CreateShadow(CDirectX* directX) {
+    // TODO(player): make and initialise the CPlayerShadow once its header is in the tree.
+    (void)directX;
+}
+
+D3DXMATRIX& CPlayer::PartPose(int part) {
+    D3DXMATRIX* poses[PART_COUNT] = {&headPose,     &bodyPose,      &leftArmPose,
+                                     &rightArmPose, &leftHandPose,  &rightHandPose,
+                                     &waistPose,    &leftShoesPose, &rightShoesPose};
+    return *poses[part];
+}
+
+void CPlayer::Update() {
+    walkedThisFrame = 0;
+    if (lock == 1) {
+        // An event has the controls: the body still falls and keeps its motion going.
+        position.y += verticalSpeed;
+        verticalSpeed -= gravity;
+        if (verticalSpeed <= kTerminalFall) verticalSpeed = kTerminalFall;
+        motion->Update();
+        return;
+    }
+    SteerInput();
+    FanInput();
+    JumpInput();
+    GlideInput();
+    MoveStep();
+    D3DXMatrixRotationY(&bodyRotation, rotation.y * kDegToRad);
+    if (isFanOn || isFanRaising) {
+        PoseWithFan();
+    } else {
+        motion->Update();
+    }
+    OnNearPlayer();
+    // TODO(player): hand isMoving and isForwardInput to the camera once its header is in the tree.
+    isMoving = 0;
+    isForwardInput = 0;
+}
+
+// TODO(player): read the fan's own blowing flag once its header is in the tree; until then the
+// fan blows exactly while it is up.
+bool CPlayer::IsFanBlowing() const { return isFanOn == 1; }
+
+D3DXVECTOR3 CPlayer::BodyFacing() const {
+    const D3DXVECTOR3 ahead(0, 0, 1);
+    D3DXVECTOR3 out;
+    D3DXVec3TransformNormal(&out, &ahead, &bodyRotation);
+    return out;
+}
+
+void CPlayer::Draw(SceneContext* context) {
+    if (!context || !context->directX || !context->directX->device) return;
+    IRenderDevice* renderDevice = context->directX->device;
+    D3DXMATRIX move;
+    D3DXMatrixTranslation(&move, position.x, position.y, position.z);
+    const D3DXMATRIX base = bodyRotation * move;
+    for (PlayerPart part : kDrawOrder) {
+        renderDevice->SetTransform(D3DTS_WORLD, PartPose(part) * base);
+        if (partMeshes[part]) partMeshes[part]->Draw(renderDevice);
+    }
+}

@@ -1,0 +1,236 @@
+// The player's control and movement steps, run by CPlayer::Update in the order they appear here.
+#include <algorithm>
+#include <cmath>
+
+#include "audio/sound_manager.h"
+#include "platform/input.h"
+#include "platform/random.h"
+#include "platform/services.h"
+#include "player/camera.h"
+#include "player/player.h"
+
+namespace {
+
+constexpr int VK_W = 0x57, VK_S = 0x53, VK_A = 0x41, VK_D = 0x44;
+
+// Sound ids the player registers in Init.
+constexpr int kSoundJump = 3, kSoundFanSwitch = 5, kSoundGlide = 6, kSoundFan = 4;
+
+constexpr float kTerminalFall = -0.7f;
+constexpr float kTurnLimit = 15.0f;
+constexpr float kMinTurn = 0.1f;
+constexpr float kBrakeFactor = 5.0f;
+constexpr float kSlowedSpeed = 0.02f;
+constexpr float kArmSwing = 15.0f;
+constexpr float kArmRaised = -70.0f;
+constexpr float kArmPitchMin = -100.0f, kArmPitchMax = -60.0f;
+constexpr float kArmRollLimit = 30.0f;
+constexpr float kHeadOffset = 70.0f;
+constexpr float kMouseDivisor = 10.0f;
+constexpr int kCursorCentreX = 320, kCursorCentreY = 240;
+constexpr int kDustInterval = 5;  // a puff once the counter passes this: every sixth walking frame
+
+// Each move key adds its direction (in the camera's frame) to the wanted one.
+struct MoveKey {
+    int vk;
+    D3DXVECTOR3 direction;
+    int forward;
+};
+const MoveKey kMoveKeys[] = {
+    {VK_W, {0, 0, 1}, 1},
+    {VK_S, {0, 0, -1}, 1},
+    {VK_A, {-1, 0, 0}, 0},
+    {VK_D, {1, 0, 0}, 0},
+};
+
+bool Held(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
+
+D3DXMATRIX RotationY(float degrees) {
+    D3DXMATRIX m;
+    D3DXMatrixRotationY(&m, degrees * kDegToRad);
+    return m;
+}
+
+D3DXMATRIX Translation(float x, float y, float z) {
+    D3DXMATRIX m;
+    D3DXMatrixTranslation(&m, x, y, z);
+    return m;
+}
+
+D3DXMATRIX YawPitchRoll(float yaw, float pitch, float roll) {
+    D3DXMATRIX m;
+    D3DXMatrixRotationYawPitchRoll(&m, yaw * kDegToRad, pitch * kDegToRad, roll * kDegToRad);
+    return m;
+}
+
+D3DXVECTOR3 Facing(const D3DXMATRIX& bodyRotation) {
+    const D3DXVECTOR3 ahead(0, 0, 1);
+    D3DXVECTOR3 out;
+    D3DXVec3TransformNormal(&out, &ahead, &bodyRotation);
+    return out;
+}
+
+// TODO(player): read the player camera's yaw directly once its header is in the tree.
+float CameraYaw() {
+    const CCameraBase* camera = CCameraManager::Instance()->Find(0);
+    return camera ? camera->yaw : 0.0f;
+}
+
+}  // namespace
+
+void CPlayer::SteerInput() {
+    if (isGliding || isFanOn) return;
+    const D3DXMATRIX cameraTurn = RotationY(CameraYaw());
+    D3DXVECTOR3 wanted(0, 0, 0);
+    for (const MoveKey& key : kMoveKeys) {
+        if (!Held(key.vk)) continue;
+        D3DXVECTOR3 turned;
+        D3DXVec3TransformNormal(&turned, &key.direction, &cameraTurn);
+        wanted += turned;
+        isMoving = 1;
+        isForwardInput = key.forward;
+    }
+    if (isMoving == 1) {
+        bodyRotation = RotationY(rotation.y);
+        const D3DXVECTOR3 facing = Facing(bodyRotation);
+        D3DXVec3Normalize(&wanted, &wanted);
+        // Opposite keys cancel out: with nothing wanted there is nothing to turn toward.
+        if (D3DXVec3LengthSq(&wanted) > 0) {
+            const float cosine = std::clamp(D3DXVec3Dot(&facing, &wanted), -1.0f, 1.0f);
+            const float angle = std::acos(cosine) * kRadToDeg;
+            if (angle >= kMinTurn) {
+                D3DXVECTOR3 axis;
+                D3DXVec3Cross(&axis, &facing, &wanted);
+                D3DXVec3Normalize(&axis, &axis);
+                const float step = std::min(angle, kTurnLimit);
+                rotation.y += axis.y < -0.9f ? -step : step;
+            }
+        }
+    }
+    if (rotation.y > 360.0f) rotation.y = 0;
+    if (rotation.y < 0) rotation.y = 360.0f;
+    bodyRotation = RotationY(rotation.y);
+}
+
+void CPlayer::FanInput() {
+    if (Held(VK_LBUTTON)) {
+        if (!isAirborne && !isFanOn) isFanRaising = 1;
+    } else {
+        isFanRaising = 0;
+        isFanOn = 0;
+    }
+    if (isFanRaising == 1) {
+        rightArmPitch -= kArmSwing;
+        if (rightArmPitch <= kArmRaised) {
+            rightArmPitch = kArmRaised;
+            isFanRaising = 0;
+            isFanOn = 1;
+            GetCursorPos(&cursorX, &cursorY);
+            CSoundManager::Instance()->Play(kSoundFanSwitch, 0);
+            CSoundManager::Instance()->Play(kSoundFan, 1);
+        }
+    }
+    if (isFanOn == 1) {
+        int x = 0, y = 0;
+        GetCursorPos(&x, &y);
+        rightArmRoll = std::clamp(rightArmRoll + static_cast<float>(x - kCursorCentreX) / kMouseDivisor,
+                                  -kArmRollLimit, kArmRollLimit);
+        rightArmPitch = std::clamp(rightArmPitch + static_cast<float>(y - kCursorCentreY) / kMouseDivisor,
+                                   kArmPitchMin, kArmPitchMax);
+        headPitch = rightArmPitch + kHeadOffset;
+        headYaw = rightArmRoll;
+        cursorX = x;
+        cursorY = y;
+    } else {
+        CSoundManager::Instance()->Stop(kSoundFan);
+    }
+    if (!isFanRaising && !isFanOn && !isGliding) {
+        rightArmPitch = std::min(rightArmPitch + kArmSwing, 0.0f);
+        rightArmRoll = std::min(rightArmRoll + kArmSwing, 0.0f);
+        headPitch = 0;
+        headYaw = 0;
+    }
+}
+
+void CPlayer::JumpInput() {
+    if (isAirborne == 0) {
+        if (Held(VK_SPACE)) {
+            if (jumpKeyHeld == 0) {
+                isAirborne = 1;
+                verticalSpeed = jumpSpeed;
+                jumpKeyHeld = 1;
+                CSoundManager::Instance()->Play(kSoundJump, 0);
+            }
+        } else {
+            jumpKeyHeld = 0;
+        }
+    }
+    position.y += verticalSpeed;
+    verticalSpeed -= gravity;
+    if (verticalSpeed <= kTerminalFall) verticalSpeed = kTerminalFall;
+}
+
+void CPlayer::GlideInput() {
+    if (isAirborne == 1 && isFanOn == 0) {
+        if (Held(VK_LBUTTON)) {
+            if (isGliding == 0) {
+                CSoundManager::Instance()->Play(kSoundFanSwitch, 0);
+                CSoundManager::Instance()->Play(kSoundGlide, 0);
+            }
+            isGliding = 1;
+            verticalSpeed = 0;
+        } else {
+            isGliding = 0;
+        }
+    }
+    if (isGliding == 1) {
+        ++glideFrame;
+        position.y += glideSpeed;
+        glideSpeed += glideFrame > glideRiseFrames ? -2.0f * glideAccel : glideAccel;
+        if (glideSpeed >= glideMaxSpeed) glideSpeed = glideMaxSpeed;
+        // Faster than this the floor test, which looks 0.72 down, would miss the floor.
+        if (glideSpeed <= kTerminalFall) glideSpeed = kTerminalFall;
+    } else {
+        glideSpeed = 0;
+        glideFrame = 0;
+    }
+}
+
+void CPlayer::MoveStep() {
+    const D3DXVECTOR3 facing = Facing(bodyRotation);
+    D3DXVECTOR3 dir(0, 0, 0);
+    if (isMoving == 1) {
+        dir = facing;
+        if (!isAirborne && !isGliding) SpawnDust();
+        moveSpeed = std::min(moveSpeed + moveAccel, maxMoveSpeed);
+        walkedThisFrame = 1;
+    } else if (moveSpeed >= 0) {
+        dir = facing;
+        if (isAirborne == 0) moveSpeed = std::max(moveSpeed - kBrakeFactor * moveAccel, 0.0f);
+    }
+    if (isSlowed == 1) {
+        dir = facing;
+        moveSpeed = kSlowedSpeed;
+        isSlowed = 0;
+    }
+    position += dir * moveSpeed;
+}
+
+void CPlayer::SpawnDust() {
+    ++dustCounter;
+    if (dustCounter <= kDustInterval) return;
+    // TODO(player): make the CEffectDust puff once its header is in the tree.
+    dustCounter = 0;
+}
+
+void CPlayer::PoseWithFan() {
+    bodyPose = Translation(0, -0.08f, 0);
+    headPose = YawPitchRoll(headYaw, headPitch, 0) * Translation(0, 0.42f, 0) * bodyPose;
+    leftArmPose = Translation(-0.15f, 0.1f, 0) * bodyPose;
+    leftHandPose = Translation(-0.28f, -0.32f, 0.14f) * leftArmPose;
+    rightArmPose = YawPitchRoll(0, rightArmPitch, rightArmRoll) * Translation(0.15f, 0.1f, 0) * bodyPose;
+    rightHandPose = Translation(0.28f, -0.32f, 0.14f) * rightArmPose;
+    waistPose = Translation(0, -0.16f, 0) * bodyPose;
+    leftShoesPose = Translation(-0.18f, -0.45f, 0) * waistPose;
+    rightShoesPose = Translation(0.18f, -0.45f, 0) * waistPose;
+}
