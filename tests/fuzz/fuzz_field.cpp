@@ -4,13 +4,18 @@
 // the world is emptied after each input.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <iostream>
+#include <streambuf>
 #include <string>
 
 #include "field/field_parser.h"
 #include "object/object_manager.h"
 
 namespace {
+
+struct NullBuffer : std::streambuf {
+    int overflow(int c) override { return c; }
+};
 
 // Values the parser hands on must be usable: finite numbers.
 void CheckRecord(FieldParse&, const FieldRecord& record) {
@@ -25,8 +30,10 @@ void CheckRecord(FieldParse&, const FieldRecord& record) {
 bool Setup() {
     SetFieldCreator("field,", &CheckRecord);
     SetFieldCreator("object,", &CheckRecord);
-    // Messages about bad lines are expected by the thousand; keep the fuzzer's output readable.
-    std::freopen("/dev/null", "w", stderr);
+    // Messages about bad lines are expected by the thousand; drop them (libFuzzer and the sanitizers
+    // still report on stderr itself).
+    static NullBuffer sink;
+    std::cerr.rdbuf(&sink);
     return true;
 }
 
