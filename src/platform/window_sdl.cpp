@@ -31,6 +31,8 @@ public:
         if (input_) input_->AttachWindow(nullptr);
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // Nothing else of SDL in use: shut it down whole, which also lets go of its D-Bus link.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
 
     bool PumpEvents() override;
@@ -112,6 +114,13 @@ SDL_Window* NativeWindow(IWindow* window) {
     auto* sdl = dynamic_cast<CWindowSDL*>(window);
     return sdl ? sdl->Native() : nullptr;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// SDL 2.26 opens D-Bus with the video and has no way to let libdbus free its last buffers, and
+// the buffers hold two small blocks of the sanitizer runtime's own: without this every run that
+// opened a window would end in a leak report that is not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libubsan.so\n"; }
+#endif
 
 bool SdlVideoAvailable() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
