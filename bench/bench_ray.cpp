@@ -46,7 +46,9 @@ std::vector<Ray> MakeRays(const Terrain& t, size_t count) {
     std::mt19937 rng(12345);
     std::uniform_real_distribution<float> across(0.05f * t.size, 0.95f * t.size), tilt(-0.3f, 0.3f);
     std::vector<Ray> rays;
-    for (size_t k = 0; k < count; ++k) rays.push_back({{across(rng), 5, across(rng)}, {tilt(rng), -1, tilt(rng)}});
+    for (size_t k = 0; k < count; ++k) {
+        rays.push_back({{across(rng), 5, across(rng)}, {tilt(rng), -1, tilt(rng)}});
+    }
     return rays;
 }
 

@@ -37,8 +37,8 @@ Mesh Cube() {
 }
 
 RayHit Cast(const Mesh& mesh, D3DXVECTOR3 pos, D3DXVECTOR3 dir) {
-    return IntersectMeshBruteForce(mesh.vertices.data(), mesh.vertices.size(), mesh.indices.data(), mesh.Faces(),
-                                   pos, dir);
+    return IntersectMeshBruteForce(mesh.vertices.data(), mesh.vertices.size(), mesh.indices.data(),
+                                   mesh.Faces(), pos, dir);
 }
 
 struct RayCase {
@@ -137,8 +137,8 @@ TEST(RayMesh, BadFacesAreSkippedAndBadInputMisses) {
     EXPECT_FALSE(Cast(quad, over, {nan, -1, 0}).hit);
     EXPECT_FALSE(Cast(quad, {nan, 5, 0.5f}, down).hit);
     EXPECT_FALSE(Cast(quad, {1.5f, inf, 0.5f}, down).hit);
-    EXPECT_FALSE(IntersectMeshBruteForce(quad.vertices.data(), quad.vertices.size(), quad.indices.data(), 0, over,
-                                         down).hit);
+    EXPECT_FALSE(IntersectMeshBruteForce(quad.vertices.data(), quad.vertices.size(), quad.indices.data(), 0,
+                                         over, down).hit);
     EXPECT_FALSE(IntersectMeshBruteForce(nullptr, 0, nullptr, 2, over, down).hit);
     // Every face out of range once the vertex count is too small.
     EXPECT_FALSE(IntersectMeshBruteForce(quad.vertices.data(), 2, quad.indices.data(), 2, over, down).hit);
@@ -149,7 +149,8 @@ TEST(RayMesh, BadFacesAreSkippedAndBadInputMisses) {
 // so the edge point is never exact in single precision.
 TEST(RayMesh, NoCrackAlongASharedEdge) {
     Mesh floor;
-    floor.vertices = {At(-3.7f, 0.3f, -1.3f), At(5.1f, 1.1f, -1.3f), At(5.1f, -0.4f, 6.9f), At(-3.7f, 0.9f, 6.9f)};
+    floor.vertices = {At(-3.7f, 0.3f, -1.3f), At(5.1f, 1.1f, -1.3f), At(5.1f, -0.4f, 6.9f),
+                      At(-3.7f, 0.9f, 6.9f)};
     floor.indices = {0, 1, 2, 0, 2, 3};
     const D3DXVECTOR3 p0(-3.7f, 0.3f, -1.3f), p2(5.1f, -0.4f, 6.9f);
     const D3DXVECTOR3 origins[] = {{0.3f, 9.1f, 2.2f}, {-7.7f, 3.3f, 5.5f}, {8.9f, 21.0f, -4.1f}};
@@ -176,7 +177,8 @@ TEST(RayMesh, SliversWithACornerOnTheOppositeEdgeNeverHit) {
                 const D3DXVECTOR3 middle = a + span * (i / 10.0f), b = a + span;
                 RayHit hit;
                 if (IntersectTriangle(a, middle, b, origin, middle - origin, &hit)) ++hits;
-                const MeshVertex sliver[] = {At(a.x, a.y, a.z), At(middle.x, middle.y, middle.z), At(b.x, b.y, b.z)};
+                const MeshVertex sliver[] = {At(a.x, a.y, a.z), At(middle.x, middle.y, middle.z),
+                                             At(b.x, b.y, b.z)};
                 const uint16_t corners[] = {0, 1, 2};
                 if (IntersectMeshBruteForce(sliver, 3, corners, 1, origin, middle - origin).hit) ++hits;
             }
