@@ -3,6 +3,7 @@
 // have the format the sound code expects and loops join without a click.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -97,13 +98,14 @@ TEST_F(GameDataTest, SoundsArePcmAndLoopsJoinWithoutAClick) {
         ASSERT_GT(samples.size(), 100u) << entry.path;
         if (!entry.loop) continue;
         // At the seam the wave goes on as it does anywhere else: the jump from the last sample to
-        // the first is no larger than the largest step inside the sound.
-        int largestStep = 0;
-        for (size_t i = 1; i < samples.size(); ++i)
-            largestStep = std::max(largestStep, std::abs(samples[i] - samples[i - 1]));
+        // the first is no larger than all but the largest 0.1 % of the steps inside the sound
+        // (for a tone that is a small step; for hiss, a hiss-sized one).
+        std::vector<int> steps;
+        for (size_t i = 1; i < samples.size(); ++i) steps.push_back(std::abs(samples[i] - samples[i - 1]));
+        std::sort(steps.begin(), steps.end());
+        int usualStep = steps[steps.size() * 999 / 1000];
         int seam = std::abs(samples.front() - samples.back());
-        EXPECT_LE(seam, largestStep) << entry.path;
-        EXPECT_LT(seam, 2000) << entry.path;
+        EXPECT_LE(seam, usualStep) << entry.path;
     }
 }
 
