@@ -28,9 +28,14 @@ struct XError {
     throw XError{line, std::move(what)};
 }
 
+// File text quoted in a message: bytes outside printable ASCII become '?', so a broken file
+// cannot put control characters on the terminal.
 std::string Quote(std::string_view text) {
     constexpr size_t kMaxShown = 40;
     std::string shown(text.substr(0, kMaxShown));
+    for (char& c : shown) {
+        if (c < 0x20 || c >= 0x7F) c = '?';
+    }
     if (text.size() > kMaxShown) shown += "...";
     return "'" + shown + "'";
 }
@@ -535,14 +540,19 @@ private:
             }
         }
         --depth_;
-        ApplyTransform(local, firstVertex);
+        ApplyTransform(local, firstVertex, line);
     }
 
-    void ApplyTransform(const Matrix& m, size_t firstVertex) {
+    // `line` is the frame's, for the message when the matrix throws a vertex out of range.
+    void ApplyTransform(const Matrix& m, size_t firstVertex, int line) {
         const std::array<float, 9> normalMatrix = NormalMatrix(m);
         for (size_t i = firstVertex; i < out_->vertices.size(); ++i) {
-            TransformPosition(m, &out_->vertices[i]);
-            TransformNormal(normalMatrix, &out_->vertices[i]);
+            MeshVertex& v = out_->vertices[i];
+            TransformPosition(m, &v);
+            TransformNormal(normalMatrix, &v);
+            if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+                Fail(line, "the Frame's transform moves vertex " + std::to_string(i) + " out of float range");
+            }
         }
     }
 
@@ -811,11 +821,7 @@ private:
 constexpr size_t kHeaderSize = 16;
 
 std::string Printable(const char* text, size_t size) {
-    std::string shown(text, size);
-    for (char& c : shown) {
-        if (c < 0x20 || c >= 0x7F) c = '?';
-    }
-    return "'" + shown + "'";
+    return Quote(std::string_view(text, size));
 }
 
 void CheckHeader(const char* data, size_t size) {

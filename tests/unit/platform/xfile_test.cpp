@@ -248,6 +248,11 @@ TEST(XFile, BrokenFilesNameTheFileAndLine) {
         {"number out of range", Edit(" 1.0;0.0;0.0;,", " 1e99;0.0;0.0;,"), 5, "out of range"},
         {"missing separator", Edit(" 1.0;0.0;0.0;,", " 1.0 0.0;0.0;,"), 5, "expected ';' or ','"},
         {"stray character", Edit(" 1.0;0.0;0.0;,", " 1.0;@;0.0;,"), 5, "unexpected character '@'"},
+        {"binary in a name",
+         Edit("Mesh {\n",
+              "Material M {\n 1;1;1;1;;\n 1;\n 0;0;0;;\n 0;0;0;;\n"
+              " TextureFilename \"\x1b[2J\";\n}\nMesh {\n"),
+         7, "found '?[2J'"},
         {"control byte", Edit(" 1.0;0.0;0.0;,", " 1.0;\x01;0.0;,"), 5, "unexpected character byte 0x01"},
         {"unknown material", WithChild("MeshMaterialList {\n 1;\n 1;\n 0;;\n {Nope}\n}\n"), 13,
          "unknown material 'Nope'"},
@@ -276,6 +281,11 @@ TEST(XFile, BrokenFilesNameTheFileAndLine) {
         {"frame reference", Edit("Mesh {\n", "Frame {\n {Other}\n}\nMesh {\n"), 3,
          "references inside a Frame"},
         {"nesting too deep", deep, kMaxXNesting + 2, "frames nested deeper than 64"},
+        {"transform out of range",
+         Edit("Mesh {\n",
+              "Frame Huge {\nFrameTransformMatrix {\n3e38,0,0,0,0,1,0,0,0,0,1,0,3e38,0,0,1;;\n}\nMesh {\n") +
+             "}\n",
+         2, "moves vertex 1 out of float range"},
         {"no mesh", "xof 0303txt 0032\nFrame {\n}\n", 4, "no Mesh in the file"},
         {"no faces", Edit(" 1;\n 3;0,1,2;;\n", " 0;\n"), 9, "no faces"},
     };
