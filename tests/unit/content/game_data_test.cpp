@@ -102,8 +102,9 @@ TEST_F(GameDataTest, SoundsArePcmAndLoopsJoinWithoutAClick) {
         // (for a tone that is a small step; for hiss, a hiss-sized one).
         std::vector<int> steps;
         for (size_t i = 1; i < samples.size(); ++i) steps.push_back(std::abs(samples[i] - samples[i - 1]));
-        std::sort(steps.begin(), steps.end());
-        int usualStep = steps[steps.size() * 999 / 1000];
+        auto usual = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() * 999 / 1000);
+        std::nth_element(steps.begin(), usual, steps.end());
+        int usualStep = *usual;
         int seam = std::abs(samples.front() - samples.back());
         EXPECT_LE(seam, usualStep) << entry.path;
     }
