@@ -29,10 +29,10 @@ public:
     }
     ~CWindowSDL() override {
         if (input_) input_->AttachWindow(nullptr);
+        // SDL's video stays up until the process ends: closing the display would unload the GL
+        // driver, and the sanitizer would then report the driver's few start-up blocks as leaks
+        // of an unknown library. The operating system closes the connection anyway.
         SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        // Nothing else of SDL in use: shut it down whole, which also lets go of its D-Bus link.
-        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
 
     bool PumpEvents() override;
@@ -99,6 +99,11 @@ std::unique_ptr<IWindow> CreateWindowSDL(CInputSDL* input, std::string* error) {
         *error = std::string("no video: ") + SDL_GetError();
         return nullptr;
     }
+    // Loaded once more than the windows need, so it stays for the process: unloading it with the
+    // last window would drop the GL driver, and the sanitizer would report the driver's few
+    // start-up blocks as leaks of an unknown library.
+    static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)glLoaded;
     RequestGlContext();
     SDL_Window* window = SDL_CreateWindow("SilverMoth", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kScreenWidth,
                                           kScreenHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
@@ -116,14 +121,7 @@ SDL_Window* NativeWindow(IWindow* window) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-// SDL 2.26 opens D-Bus with the video and has no way to let libdbus free its last buffers, and
-// the buffers hold two small blocks of the sanitizer runtime's own: without this every run that
-// opened a window would end in a leak report that is not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libubsan.so\n"; }
+// SDL 2.26 opens D-Bus with the video and has no way to let libdbus free its last buffer:
+// without this every sanitizer run that opened a window would end in a leak report not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 #endif
-
-bool SdlVideoAvailable() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
-}

@@ -18,6 +18,3 @@ std::unique_ptr<IWindow> CreateWindowSDL(CInputSDL* input, std::string* error);
 
 // The SDL window behind one made by CreateWindowSDL (for message box owners); null otherwise.
 SDL_Window* NativeWindow(IWindow* window);
-
-// True when SDL can open its video subsystem here (a display, or the offscreen driver).
-bool SdlVideoAvailable();
