@@ -93,7 +93,7 @@ void CMeshData::Draw(IRenderDevice* device) const {
 }
 
 void CMeshData::CreateNormal() {
-    if (normalsCreated_ || !loaded) return;
+    if (normalsCreated_ || FaceCount() == 0) return;  // an entry without a mesh has nothing to do
     normalsCreated_ = true;
     faceNormals.resize(FaceCount());
     for (size_t f = 0; f < FaceCount(); ++f) {

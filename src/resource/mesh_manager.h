@@ -43,7 +43,8 @@ struct CMeshData {
     size_t FaceCount() const { return indices.size() / 3; }
     // Every subset with its material and texture; the caller sets the world transform first.
     void Draw(IRenderDevice* device) const;
-    // Fills faceNormals on the first call; later calls do nothing.
+    // Fills faceNormals on the first call; later calls, and calls on an entry without faces, do
+    // nothing. Works on a CMeshData filled by hand too (tests build small meshes that way).
     void CreateNormal();
 
 private:

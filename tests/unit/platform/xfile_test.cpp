@@ -248,7 +248,7 @@ TEST(XFile, BrokenFilesNameTheFileAndLine) {
         {"number out of range", Edit(" 1.0;0.0;0.0;,", " 1e99;0.0;0.0;,"), 5, "out of range"},
         {"missing separator", Edit(" 1.0;0.0;0.0;,", " 1.0 0.0;0.0;,"), 5, "expected ';' or ','"},
         {"stray character", Edit(" 1.0;0.0;0.0;,", " 1.0;@;0.0;,"), 5, "unexpected character '@'"},
-        {"binary in a name",
+        {"control bytes in a string",
          Edit("Mesh {\n",
               "Material M {\n 1;1;1;1;;\n 1;\n 0;0;0;;\n 0;0;0;;\n"
               " TextureFilename \"\x1b[2J\";\n}\nMesh {\n"),
