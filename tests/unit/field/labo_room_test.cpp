@@ -1,0 +1,129 @@
+// The first room's file, data/Field/Labo.txt, read as the game reads it: every line is a record
+// the game understands or a remark that holds no keyword, it furnishes the room as planned, and
+// every mesh it names is one the asset generator writes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/directx.h"
+#include "field/field_parser.h"
+#include "field/field_population.h"
+#include "object/object_manager.h"
+#include "object/scenery.h"
+#include "resource/mesh_manager.h"
+#include "unit/field/mesh_dir.h"
+
+namespace {
+
+const std::string kLaboFile = std::string(SM_SOURCE_DIR) + "/data/Field/Labo.txt";
+
+struct Room : IFieldRoom {
+    void SetRoom(CMeshData* m, CMeshData* h, const D3DXVECTOR3& s) override {
+        mesh = m;
+        hitMesh = h;
+        scale = s;
+    }
+    CMeshData* mesh = nullptr;
+    CMeshData* hitMesh = nullptr;
+    D3DXVECTOR3 scale;
+};
+
+template <typename T>
+size_t CountOf() {
+    size_t n = 0;
+    for (CObjectBase* o : CObjectManager::Instance()->objects) n += dynamic_cast<T*>(o) ? 1 : 0;
+    return n;
+}
+
+class LaboRoomTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CObjectManager::Instance()->ResetForTests();
+        CMeshManager::Instance()->Reset();
+        player_ = new CObjectBase;
+        player_->kind = Kind::Player;
+        CObjectManager::Instance()->AddObject(player_);
+    }
+    void TearDown() override {
+        CObjectManager::Instance()->ResetForTests();
+        CMeshManager::Instance()->Reset();
+    }
+
+    // Reads the room with the record kinds that are not in the game yet; returns stderr.
+    std::string ReadLabo() {
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(ReadFieldFile(&directX_, kLaboFile, &room_));
+        return testing::internal::GetCapturedStderr();
+    }
+
+    CDirectX directX_;
+    Room room_;
+    CObjectBase* player_ = nullptr;
+};
+
+TEST_F(LaboRoomTest, EveryLineIsUnderstoodAndTheRoomIsFurnished) {
+    const TempMeshDir meshes("labo", {"xfile/Field/Labo.x", "xfile/Field/Labo_Hit.x", kBookMeshName,
+                                      CObjectCage::kMeshName, CObjectCage::kHitMeshName, CObjectDust::kMeshName,
+                                      CObjectDust::kHitMeshName, "xfile/Object/Tank.x", "xfile/Collision/Tank.x",
+                                      "xfile/Object/FlyBox.x", "xfile/Collision/FlyBox.x",
+                                      "xfile/Object/Rust.x", "xfile/Object/Gate.x", "xfile/Field/CheckPoint.x"});
+    // Only the kinds whose classes are still missing may speak; once they exist, nothing may.
+    std::vector<std::string> expected;
+    for (const char* keyword : {"fan", "gate", "point,"}) {
+        for (size_t i = 0; i < kFieldRecordKinds; ++i) {
+            if (FieldRecordKinds()[i].keyword == std::string(keyword) && !FieldRecordKinds()[i].create) {
+                expected.push_back(std::string("\"") + keyword + "\" records cannot be built yet");
+            }
+        }
+    }
+    std::istringstream err(ReadLabo());
+    std::vector<std::string> said;
+    for (std::string line; std::getline(err, line);) {
+        const size_t at = line.find('"');
+        said.push_back(at == std::string::npos ? line : line.substr(at, line.find(';') - at));
+    }
+    EXPECT_EQ(said, expected);
+
+    EXPECT_EQ(room_.mesh ? room_.mesh->fileName : "", "xfile/Field/Labo.x");
+    EXPECT_EQ(room_.hitMesh ? room_.hitMesh->fileName : "", "xfile/Field/Labo_Hit.x");
+    EXPECT_EQ(room_.scale, D3DXVECTOR3(1, 1, 1));
+    EXPECT_EQ(player_->position, D3DXVECTOR3(0, 0.7f, -12));
+    EXPECT_EQ(CountOf<CObjectDust>(), 6u);
+    EXPECT_EQ(CountOf<CObjectCage>(), 4u);
+    EXPECT_EQ(CountOf<CObject>(), 17u);  // fourteen books and three pieces of apparatus
+
+    size_t solid = 0;
+    for (CObjectBase* o : CObjectManager::Instance()->objects) {
+        EXPECT_LE(std::abs(o->position.x), 20.0f) << "outside the room";
+        EXPECT_LE(std::abs(o->position.z), 20.0f) << "outside the room";
+        solid += (o->kind == Kind::Object && o->hitMesh) ? 1 : 0;
+    }
+    EXPECT_EQ(solid, 6u);  // four cages, the boiler and one crate
+}
+
+// Needs the generated data (the gamedata target); without it there is nothing to check against.
+TEST_F(LaboRoomTest, EveryMeshItNamesIsGenerated) {
+    const std::filesystem::path data = SM_DATA_DIR;
+    if (!std::filesystem::exists(data / "xfile/Field/Labo.x")) GTEST_SKIP() << "no generated data in " << data;
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(data);
+    ReadLabo();
+    std::filesystem::current_path(old);
+    std::vector<CMeshData*> meshes = {room_.mesh, room_.hitMesh};
+    for (CObjectBase* o : CObjectManager::Instance()->objects) {
+        if (CObject* object = dynamic_cast<CObject*>(o)) meshes.push_back(object->mesh);
+        if (CObjectCage* cage = dynamic_cast<CObjectCage*>(o)) meshes.push_back(cage->mesh);
+        if (CObjectDust* dust = dynamic_cast<CObjectDust*>(o)) meshes.push_back(dust->mesh);
+        if (o->hitMesh) meshes.push_back(o->hitMesh);
+    }
+    for (const CMeshData* mesh : meshes) {
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_TRUE(mesh->loaded) << mesh->fileName;
+    }
+}
+
+}  // namespace
