@@ -1,5 +1,8 @@
 #include "app/scene_title.h"
 
+#include <iterator>
+#include <string>
+
 #include "app/directx.h"
 #include "app/scene_manager.h"
 #include "audio/sound_manager.h"
@@ -16,14 +19,14 @@ constexpr float kLetterBaseY = 130.0f;
 constexpr int kFadeStep = 5;
 constexpr D3DCOLOR kClearColour = 0xFF141414;
 
-enum : int { kTitleMusic = 1, kClickSound = 11 };
-
 }  // namespace
 
-// "SilverMoth" in two rows: the first six letters, then the last four.
-const SceneTitle::LetterPlace SceneTitle::kLetters[10] = {
-    {'S', 0, 0},    {'i', 50, 0},    {'l', 100, 0},  {'v', 150, 0},  {'e', 210, 0},
-    {'r', 275, 20}, {'M', 40, 130}, {'o', 105, 150}, {'t', 180, 130}, {'h', 250, 170},
+const char SceneTitle::kTitleWord[] = "SilverMoth";
+
+// Two rows: the first six letters, then the last four.
+const SceneTitle::LetterOffset SceneTitle::kLetterOffsets[10] = {
+    {0, 0},    {50, 0},   {100, 0},   {150, 0},   {210, 0},
+    {275, 20}, {40, 130}, {105, 150}, {180, 130}, {250, 170},
 };
 
 SceneTitle::SceneTitle() = default;
@@ -50,18 +53,18 @@ void SceneTitle::Init(SceneContext* context) {
     CObjectManager::Instance()->AddScreenObject(prompt);
 
     CSoundManager* sound = CSoundManager::Instance();
-    sound->Load(0, kTitleMusic, nullptr, "sound/Title_BGM.wav");
-    sound->Play(kTitleMusic, 1);
-    sound->Load(0, kClickSound, nullptr, "sound/Click_00.wav");
+    sound->Load(0, SoundId::TitleMusic, nullptr, "sound/Title_BGM.wav");
+    sound->Play(SoundId::TitleMusic, 1);
+    sound->Load(0, SoundId::Click, nullptr, "sound/Click_00.wav");
     sound->listenerObject = nullptr;
 }
 
 void SceneTitle::AddLetters(CDirectX* directX) {
-    for (const LetterPlace& place : kLetters) {
+    for (size_t i = 0; i < std::size(kLetterOffsets); ++i) {
         auto* chara = new CCharaBase();
-        chara->Init(directX, std::string(1, place.letter));
-        chara->posX = letterBaseX + place.dx;
-        chara->posY = letterBaseY + place.dy;
+        chara->Init(directX, std::string(1, kTitleWord[i]));
+        chara->posX = letterBaseX + kLetterOffsets[i].dx;
+        chara->posY = letterBaseY + kLetterOffsets[i].dy;
         chara->rotation = 0;
         CObjectManager::Instance()->AddObject(chara);
     }
@@ -85,7 +88,7 @@ void SceneTitle::CreateFadeSprite(CDirectX* directX) {
 int SceneTitle::Update(SceneContext* context) {
     CObjectManager::Instance()->Update();
     if ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) && clicked == 0) {
-        CSoundManager::Instance()->Play(kClickSound, 0);
+        CSoundManager::Instance()->Play(SoundId::Click, 0);
         clicked = 1;
     }
     if (clicked == 1) fade += kFadeStep;

@@ -22,12 +22,12 @@ public:
     int Update(SceneContext* context) override;
     void Release(SceneContext* context) override;
 
-    // Where the title letters are drawn: the origin plus each letter's offset from it.
-    struct LetterPlace {
-        char letter;
+    // Letter i of the title word is drawn at the origin plus offset i (pixels, y downwards).
+    struct LetterOffset {
         float dx, dy;
     };
-    static const LetterPlace kLetters[10];
+    static const char kTitleWord[];
+    static const LetterOffset kLetterOffsets[10];
 
     uint32_t lastFrameTime = 0;
     std::unique_ptr<CSprite> fadeSprite;  // the full-screen black veil

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr uint32_t kStartMs = 1000;
-constexpr int kTitleMusic = 1, kClickSound = 11;
+constexpr int kTitleMusic = 1, kClickSound = 11;  // written out: the ids are part of the trace
 constexpr size_t kSpritesPerFrame = 1 + 2 * 10 + 1 + 1;  // background, letters with shadows, prompt, veil
 constexpr size_t kPromptSprite = 21, kVeilSprite = 22;
 
