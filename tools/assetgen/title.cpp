@@ -1,0 +1,304 @@
+// The title pictures: the moonlit background, the ten letters of "SilverMoth" drawn from the
+// DejaVu font (light letters on transparency, so the title's brown tint and black drop shadow
+// colour them), the click prompt and the closing line.
+
+#include "optimise.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#include "stb_truetype.h"
+
+#include "assetgen.h"
+
+namespace ag {
+namespace {
+
+const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+
+// A loaded font file; an empty one when it cannot be read (reported once by LoadFont).
+struct Font {
+    std::string bytes;
+    stbtt_fontinfo info{};
+    bool ok = false;
+};
+
+const Font& LoadFont(const std::string& file) {
+    static std::vector<std::pair<std::string, Font>> cache;
+    for (auto& [name, font] : cache)
+        if (name == file) return font;
+    cache.emplace_back(file, Font{});
+    Font& f = cache.back().second;
+    std::string path = kFontDir + file;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    if (in) ss << in.rdbuf();
+    f.bytes = ss.str();
+    f.ok = !f.bytes.empty() &&
+           stbtt_InitFont(&f.info, reinterpret_cast<const unsigned char*>(f.bytes.data()),
+                          stbtt_GetFontOffsetForIndex(reinterpret_cast<const unsigned char*>(f.bytes.data()), 0));
+    if (!f.ok) std::fprintf(stderr, "assetgen: %s: cannot read the font (package fonts-dejavu-core)\n", path.c_str());
+    return f;
+}
+
+// Coverage of a text line (0..1), laid out from its pen position; x0, y0 is the top-left of
+// the coverage picture's box in the target, baseline the pen's y inside it.
+struct Coverage {
+    int width = 0, height = 0;
+    std::vector<float> a;
+    float At(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+        return a[size_t(y) * width + x];
+    }
+};
+
+// Renders text at the given pixel height with its baseline at `baseline` and starting at pen
+// x `penX` (or centred in the box when penX < 0).
+Coverage TextCoverage(const Font& f, const std::string& text, float pixelHeight, int width, int height,
+                      float baseline, float penX) {
+    Coverage c;
+    c.width = width;
+    c.height = height;
+    c.a.assign(size_t(width) * height, 0);
+    if (!f.ok) return c;
+    float scale = stbtt_ScaleForPixelHeight(&f.info, pixelHeight);
+    // Measure for centring.
+    float total = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        int adv, lsb;
+        stbtt_GetCodepointHMetrics(&f.info, text[i], &adv, &lsb);
+        total += adv * scale;
+        if (i + 1 < text.size()) total += scale * stbtt_GetCodepointKernAdvance(&f.info, text[i], text[i + 1]);
+    }
+    float x = penX >= 0 ? penX : (width - total) * 0.5f;
+    for (size_t i = 0; i < text.size(); ++i) {
+        int gw, gh, xoff, yoff;
+        float sx = x - std::floor(x);
+        unsigned char* bmp = stbtt_GetCodepointBitmapSubpixel(&f.info, scale, scale, sx, 0, text[i], &gw, &gh, &xoff, &yoff);
+        int ox = int(std::floor(x)) + xoff, oy = int(std::lround(baseline)) + yoff;
+        for (int y = 0; y < gh; ++y)
+            for (int xx = 0; xx < gw; ++xx) {
+                int tx = ox + xx, ty = oy + y;
+                if (tx < 0 || ty < 0 || tx >= width || ty >= height) continue;
+                float& d = c.a[size_t(ty) * width + tx];
+                d = std::min(1.0f, d + bmp[y * gw + xx] / 255.0f);
+            }
+        stbtt_FreeBitmap(bmp, nullptr);
+        int adv, lsb;
+        stbtt_GetCodepointHMetrics(&f.info, text[i], &adv, &lsb);
+        x += adv * scale;
+        if (i + 1 < text.size()) x += scale * stbtt_GetCodepointKernAdvance(&f.info, text[i], text[i + 1]);
+    }
+    return c;
+}
+
+// Max coverage within radius r: a cheap dilation for outlines and glows.
+Coverage Dilate(const Coverage& c, int r) {
+    Coverage o = c;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            float m = 0;
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx)
+                    if (dx * dx + dy * dy <= r * r) m = std::max(m, c.At(x + dx, y + dy));
+            o.a[size_t(y) * c.width + x] = m;
+        }
+    return o;
+}
+
+Coverage Blur(const Coverage& c, int r) {
+    Coverage o = c;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            float s = 0;
+            int n = 0;
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx) {
+                    s += c.At(x + dx, y + dy);
+                    ++n;
+                }
+            o.a[size_t(y) * c.width + x] = s / n;
+        }
+    return o;
+}
+
+// One title letter: light face with a soft top-to-bottom shading and a slightly darker rim,
+// its baseline shared by all ten so that the word reads evenly.
+Image Letter(char letter) {
+    const Font& f = LoadFont("DejaVuSerif-Bold.ttf");
+    std::string s(1, letter);
+    Coverage face = TextCoverage(f, s, 92, 128, 128, 96, -1);
+    Coverage rim = Dilate(face, 2);
+    Image img(128, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            float a = face.At(x, y), ra = rim.At(x, y);
+            float shade = 1.0f - 0.16f * SmoothStep(20, 100, float(y));
+            RGBA inner{shade, shade, shade * 0.98f, 1};
+            RGBA edge{0.72f, 0.72f, 0.74f, 1};
+            RGBA c = Mix(edge, inner, a);
+            img.At(x, y) = {c.r, c.g, c.b, ra};
+        }
+    return img;
+}
+
+// White text with a soft dark halo so it reads on light and dark ground alike.
+Image Caption(const std::string& text, const std::string& font, int w, int h, float px, float baseline, int halo) {
+    Coverage face = TextCoverage(LoadFont(font), text, px, w, h, baseline, -1);
+    Coverage glow = Blur(Dilate(face, halo), halo);
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            img.Over(x, y, {0.02f, 0.03f, 0.08f, 1}, glow.At(x, y) * 0.75f);
+            img.Over(x, y, {1, 1, 1, 1}, face.At(x, y));
+        }
+    return img;
+}
+
+Image PleaseClick() { return Caption("Please Click", "DejaVuSans-Bold.ttf", 256, 64, 34, 44, 3); }
+Image ToBeContinued() { return Caption("To be continued...", "DejaVuSerif-BoldItalic.ttf", 256, 32, 23, 23, 2); }
+
+// --- the background --------------------------------------------------------------------------
+
+struct MothShape {
+    float x, y, size, angle;
+};
+
+// Distance-like coverage of a moth seen from above: two pairs of wings, a body, feelers.
+float MothCoverage(const MothShape& m, float px, float py) {
+    float c = std::cos(m.angle), s = std::sin(m.angle);
+    float lx = ((px - m.x) * c + (py - m.y) * s) / m.size, ly = (-(px - m.x) * s + (py - m.y) * c) / m.size;
+    auto ellipse = [](float x, float y, float cx, float cy, float rx, float ry, float rot) {
+        float cr = std::cos(rot), sr = std::sin(rot);
+        float ex = ((x - cx) * cr + (y - cy) * sr) / rx, ey = (-(x - cx) * sr + (y - cy) * cr) / ry;
+        return 1 - SmoothStep(0.85f, 1.05f, std::sqrt(ex * ex + ey * ey));
+    };
+    float ax = std::fabs(lx);
+    float v = 0;
+    v = std::max(v, ellipse(ax, ly, 0.55f, -0.25f, 0.6f, 0.36f, -0.5f));  // forewings
+    v = std::max(v, ellipse(ax, ly, 0.42f, 0.35f, 0.42f, 0.3f, 0.45f));   // hindwings
+    v = std::max(v, ellipse(lx, ly, 0, 0.05f, 0.1f, 0.5f, 0));            // body
+    // Feelers: two thin arcs.
+    for (float side : {-1.0f, 1.0f}) {
+        float fx = lx * side, fy = ly;
+        if (fy < -0.45f && fy > -1.0f) {
+            float want = 0.08f + (-0.45f - fy) * 0.45f;
+            v = std::max(v, 1 - SmoothStep(0.02f, 0.05f, std::fabs(fx - want)));
+        }
+    }
+    return v;
+}
+
+Image TitleBack() {
+    const int W = 640, H = 480;
+    Image img(W, H);
+    const float mx = 318, my = 212, mr = 150;  // the moon sits behind the title's letters
+    const MothShape moths[] = {{92, 96, 26, 0.5f},   {560, 84, 20, -0.4f}, {575, 292, 30, -0.9f},
+                               {64, 318, 18, 0.9f},  {505, 420, 14, 0.2f}, {150, 440, 12, -0.3f},
+                               {612, 190, 11, 1.2f}, {28, 200, 10, -1.0f}};
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            float fx = x + 0.5f, fy = y + 0.5f;
+            float t = fy / H;
+            // Night sky: deep blue at the top to a misty blue-grey near the hills.
+            RGBA top{0.02f, 0.035f, 0.11f, 1}, mid{0.07f, 0.11f, 0.25f, 1}, low{0.2f, 0.25f, 0.4f, 1};
+            RGBA sky = t < 0.6f ? Mix(top, mid, t / 0.6f) : Mix(mid, low, (t - 0.6f) / 0.4f);
+            // Brush strokes: stretched noise gives the sky a painted grain.
+            float stroke = Fbm(fx / 90.0f, fy / 14.0f, 4, 301);
+            sky = Mix(sky, {sky.r * 1.35f, sky.g * 1.3f, sky.b * 1.2f, 1}, (stroke - 0.45f) * 0.9f);
+            float d = std::sqrt((fx - mx) * (fx - mx) + (fy - my) * (fy - my));
+            // Halo of moonlight.
+            float halo = std::exp(-std::pow(std::max(0.0f, d - mr) / 120.0f, 1.4f));
+            sky = Mix(sky, {0.55f, 0.62f, 0.78f, 1}, halo * 0.55f);
+            // Stars away from the moon.
+            float star = Hash2(x, y, 302);
+            if (star > 0.9975f && halo < 0.3f && t < 0.7f) {
+                float b = (star - 0.9975f) / 0.0025f;
+                sky = Mix(sky, {0.9f, 0.92f, 1.0f, 1}, 0.4f + 0.6f * b);
+            }
+            // The moon: pale silver with soft grey seas, a bright rim and a little glow.
+            if (d < mr + 2) {
+                float seas = Fbm(fx / 60.0f, fy / 60.0f, 5, 303);
+                float craters = Fbm(fx / 16.0f, fy / 16.0f, 3, 304);
+                float limb = std::sqrt(std::max(0.0f, 1 - (d / mr) * (d / mr)));
+                RGBA moon{0.93f, 0.94f, 0.97f, 1};
+                moon = Mix(moon, {0.72f, 0.76f, 0.86f, 1}, SmoothStep(0.45f, 0.7f, seas) * 0.7f);
+                moon = Mix(moon, {0.8f, 0.83f, 0.9f, 1}, (craters - 0.5f) * 0.4f);
+                moon = Mix({0.75f, 0.8f, 0.92f, 1}, moon, 0.55f + 0.45f * limb);
+                float edge = 1 - SmoothStep(mr - 1.5f, mr + 1.5f, d);
+                sky = Mix(sky, moon, edge);
+            }
+            // Drifting clouds across the lower moon, lit silver on their upper sides.
+            float cloudBand = std::exp(-std::pow((fy - 300) / 55.0f, 2.0f)) + 0.6f * std::exp(-std::pow((fy - 120) / 30.0f, 2.0f));
+            float cl = Fbm(fx / 120.0f + 3, fy / 28.0f, 5, 305);
+            float cloud = SmoothStep(0.5f, 0.72f, cl) * cloudBand;
+            float lit = 0.35f + 0.65f * std::exp(-std::max(0.0f, d - mr * 0.6f) / 160.0f);
+            sky = Mix(sky, {0.32f * lit + 0.12f, 0.36f * lit + 0.14f, 0.5f * lit + 0.2f, 1}, cloud * 0.75f);
+            // Hills and a meadow at the bottom, dark blue with a silver rim where the moon
+            // catches the grass.
+            float hill1 = 395 + 22 * std::sin(fx / 97.0f + 1.3f) + 12 * std::sin(fx / 41.0f) +
+                          8 * (Fbm(fx / 30.0f, 0.5f, 3, 306) - 0.5f);
+            float hill2 = 425 + 16 * std::sin(fx / 70.0f + 4.0f) + 10 * (Fbm(fx / 18.0f, 2.5f, 3, 307) - 0.5f);
+            if (fy > hill1) {
+                float rim = std::exp(-(fy - hill1) / 2.5f) * 0.5f;
+                RGBA far{0.06f, 0.08f, 0.17f, 1};
+                sky = Mix(far, {0.45f, 0.52f, 0.68f, 1}, rim);
+            }
+            if (fy > hill2) {
+                float rim = std::exp(-(fy - hill2) / 2.0f) * 0.45f;
+                float grass = Fbm(fx / 3.0f, fy / 20.0f, 2, 308);
+                RGBA nearC{0.025f, 0.035f, 0.08f, 1};
+                nearC = Mix(nearC, {0.05f, 0.07f, 0.14f, 1}, grass * 0.6f);
+                sky = Mix(nearC, {0.5f, 0.56f, 0.72f, 1}, rim);
+            }
+            // Moths: dark silhouettes with a faint silver edge.
+            for (const MothShape& m : moths) {
+                if (std::fabs(fx - m.x) > m.size * 1.5f || std::fabs(fy - m.y) > m.size * 1.5f) continue;
+                float cov = MothCoverage(m, fx, fy);
+                float around = MothCoverage({m.x, m.y, m.size * 1.08f, m.angle}, fx, fy);
+                sky = Mix(sky, {0.5f, 0.56f, 0.7f, 1}, (around - cov) * 0.5f);
+                sky = Mix(sky, {0.03f, 0.04f, 0.09f, 1}, cov * 0.92f);
+            }
+            // Glowing motes drifting around the moon.
+            float mote = Hash2(x / 3, y / 3, 309);
+            if (mote > 0.9985f && d > mr + 10 && d < mr + 170) sky = Mix(sky, {0.85f, 0.9f, 1.0f, 1}, 0.6f);
+            // Vignette.
+            float vx = (fx / W - 0.5f) * 2, vy = (fy / H - 0.5f) * 2;
+            float vig = 1 - 0.35f * SmoothStep(0.5f, 1.6f, vx * vx + vy * vy);
+            img.At(x, y) = {sky.r * vig, sky.g * vig, sky.b * vig, 1};
+        }
+    return img;
+}
+
+}  // namespace
+
+void DrawLabel(Image* img, int x, int y, const std::string& text, float pixelHeight, RGBA colour) {
+    int w = int(text.size() * pixelHeight) + 4, h = int(pixelHeight * 1.4f);
+    Coverage c = TextCoverage(LoadFont("DejaVuSans.ttf"), text, pixelHeight, w, h, pixelHeight, 0);
+    for (int yy = 0; yy < h; ++yy)
+        for (int xx = 0; xx < w; ++xx)
+            if (c.At(xx, yy) > 0) img->Over(x + xx, y + yy, colour, c.At(xx, yy));
+}
+
+std::vector<TextureAsset> TitleTextures() {
+    static const char kWord[] = "SilverMoth";
+    static std::vector<std::string> letterPaths;
+    std::vector<TextureAsset> t = {
+        {"texture/Tittle/TittleBack.png", TitleBack},
+        {"texture/Tittle/PleaseClick.png", PleaseClick},
+        {"texture/Tittle/C_ToBeContinued.png", ToBeContinued},
+    };
+    if (letterPaths.empty())
+        for (const char* c = kWord; *c; ++c) letterPaths.push_back(std::string("texture/Tittle/Chara/Chara_") + *c + ".png");
+    for (size_t i = 0; i + 1 < sizeof kWord; ++i) {
+        char letter = kWord[i];
+        t.push_back({letterPaths[i].c_str(), [letter] { return Letter(letter); }});
+    }
+    return t;
+}
+
+}  // namespace ag
