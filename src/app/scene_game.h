@@ -1,9 +1,14 @@
-// SceneGame: scene 1, the playing scene. The 0 key returns to the title (scene 0).
+// SceneGame: scene 1, the playing scene. Init builds the world (player, fan, shadow, the
+// field manager with the first room, both cameras, the stage music, the fade-in); Update runs
+// one frame in the fixed order below and returns 0 once the player has faded out with the 0
+// key, which sends the program back to the title. Release deletes what Init made.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "app/scene.h"
+#include "resource/sprite.h"
 
 class SceneGame : public SceneBase {
 public:
@@ -11,7 +16,19 @@ public:
     int Update(SceneContext* context) override;
     void Release(SceneContext* context) override;
 
+    // The room the game starts in (the --room development flag); 0 is the laboratory.
+    static void SetStartRoom(int index) { startRoom_ = index; }
+
     uint32_t lastFrameTime = 0;
+    std::unique_ptr<CSprite> fadeSprite;
     int fade = 0;
     int fadingOut = 0;
+
+private:
+    void CreatePlayerAndFan(SceneContext* context);
+    void CreateCameras(SceneContext* context);
+    void CreateFadeSprite(SceneContext* context);
+    void ViewFromActiveCamera(SceneContext* context);
+
+    static int startRoom_;
 };
