@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/directx.h"
@@ -14,6 +15,8 @@
 #include "field/field_population.h"
 #include "object/object_manager.h"
 #include "object/scenery.h"
+#include "platform/ray_mesh.h"
+#include "platform/xfile.h"
 #include "resource/mesh_manager.h"
 #include "unit/field/mesh_dir.h"
 
@@ -124,6 +127,58 @@ TEST_F(LaboRoomTest, EveryMeshItNamesIsGenerated) {
         ASSERT_NE(mesh, nullptr);
         EXPECT_TRUE(mesh->loaded) << mesh->fileName;
     }
+}
+
+// --- layout: everything stands on the room's floor, gallery, benches or shelves ---------------
+
+std::vector<std::pair<std::string, FieldRecord>> g_placed;
+
+template <size_t I>
+void Place(FieldParse&, const FieldRecord& record) {
+    g_placed.emplace_back(FieldRecordKinds()[I].keyword, record);
+}
+
+template <size_t... I>
+void InstallPlacers(std::index_sequence<I...>) {
+    ((FieldRecordKinds()[I].create = &Place<I>), ...);
+}
+
+// How far above what it stands on a record's position is.
+float BaseOffset(const std::string& keyword, const FieldRecord& r) {
+    if (keyword == "dust,") return 0.7f;  // the pile's origin is at its middle
+    if (keyword == "point,") return 1.2f;  // hovers at the height of the character's centre
+    if (keyword == "fan") return 1.8f;  // the rotor's hub, its blades clear of the gallery
+    if (keyword == "object," && r.name == "xfile/Object/FlyBox.x") return 0.08f * r.scale.y;  // the crate's mount
+    return 0.0f;
+}
+
+TEST(LaboRoomLayout, EverythingStandsOnASurfaceOfTheRoom) {
+    const std::string meshFile = std::string(SM_DATA_DIR) + "/xfile/Field/Labo.x";
+    if (!std::filesystem::exists(meshFile)) GTEST_SKIP() << "no generated data: " << meshFile;
+    XMeshData room;
+    std::string error;
+    ASSERT_TRUE(ReadXFile(meshFile, &room, &error)) << error;
+
+    FieldCreator saved[kFieldRecordKinds];
+    for (size_t i = 0; i < kFieldRecordKinds; ++i) saved[i] = FieldRecordKinds()[i].create;
+    InstallPlacers(std::make_index_sequence<kFieldRecordKinds>());
+    g_placed.clear();
+    ReadFieldFile(nullptr, kLaboFile, nullptr);
+    for (size_t i = 0; i < kFieldRecordKinds; ++i) FieldRecordKinds()[i].create = saved[i];
+
+    size_t checked = 0;
+    for (const auto& [keyword, r] : g_placed) {
+        if (keyword == "field," || keyword == "player,") continue;
+        constexpr float kAbove = 0.3f;
+        const D3DXVECTOR3 from(r.pos.x, r.pos.y - BaseOffset(keyword, r) + kAbove, r.pos.z);
+        const RayHit hit = IntersectMeshBruteForce(room.vertices.data(), room.vertices.size(), room.indices.data(),
+                                                   room.indices.size() / 3, from, D3DXVECTOR3(0, -1, 0));
+        EXPECT_TRUE(hit.hit && std::abs(hit.distance - kAbove) < 0.02f)
+            << keyword << " at (" << r.pos.x << ", " << r.pos.y << ", " << r.pos.z << ") stands "
+            << (hit.hit ? hit.distance - kAbove : -1.0f) << " above the surface below it";
+        ++checked;
+    }
+    EXPECT_EQ(checked, 24u);  // every record but the room and the player start
 }
 
 }  // namespace
