@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -224,8 +225,11 @@ void ParseStream(std::istream& in, FieldParse& parse) {
 }  // namespace
 
 bool ReadFieldFile(CDirectX* device, const std::string& fileName, IFieldRoom* room) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    std::ifstream in;
+    // A directory opens as a stream that reads nothing: refuse it like a missing file.
+    if (!std::filesystem::is_directory(fileName, ec)) in.open(fileName, std::ios::binary);
+    if (!in.is_open()) {
         std::cerr << fileName << ": cannot open the room file; the room stays empty\n";
         return false;
     }

@@ -298,6 +298,10 @@ TEST_F(FieldParserTest, AMissingFileMakesNothingAndSaysSoOnce) {
     EXPECT_FALSE(ReadFieldFile(nullptr, "Field/NoSuchRoom.txt", nullptr));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Field/NoSuchRoom.txt: cannot open the room file; the room stays empty\n");
+    const std::string dir = testing::TempDir();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ReadFieldFile(nullptr, dir, nullptr));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), dir + ": cannot open the room file; the room stays empty\n");
     EXPECT_TRUE(g_built.empty());
 }
 
