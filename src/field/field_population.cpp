@@ -68,7 +68,8 @@ void CreateRoom(FieldParse& parse, const FieldRecord& record) {
     CMeshData* mesh = GetMesh(parse, record.name);
     CMeshData* hitMesh = nullptr;
     if (record.hitCheck == "none") {
-        parse.Report("\"field,\" record names no collision mesh (hitcheck(...)); nothing in the room stops the player");
+        parse.Report("\"field,\" record names no collision mesh (hitcheck(...)); "
+                     "nothing in the room stops the player");
     } else {
         hitMesh = GetMesh(parse, record.hitCheck);
     }

@@ -122,7 +122,8 @@ void CObjectDust::Blow() {
     position.y -= kSinkPerFrame;
     if (!puffFactory) return;
     for (int i = 0; i < kPuffsPerBlownFrame; ++i) {
-        if (CObjectBase* puff = puffFactory(device, position, blowYaw)) CObjectManager::Instance()->AddObject(puff);
+        CObjectBase* puff = puffFactory(device, position, blowYaw);
+        if (puff) CObjectManager::Instance()->AddObject(puff);
     }
 }
 

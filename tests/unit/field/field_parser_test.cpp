@@ -285,7 +285,9 @@ TEST_F(FieldParserTest, SetFieldCreatorReplacesOneEntry) {
 
 TEST_F(FieldParserTest, TheFileIsReadLineByLine) {
     const std::string path = testing::TempDir() + "field_parser_test.txt";
-    std::ofstream(path, std::ios::binary) << "cage pos(1,0,0) ang(0,0,0) scale(1,1,1)\n\ndust, pos(0,0,0) ang(0,0,0)";
+    std::ofstream(path, std::ios::binary) << "cage pos(1,0,0) ang(0,0,0) scale(1,1,1)\n"
+                                             "\n"
+                                             "dust, pos(0,0,0) ang(0,0,0)";
     testing::internal::CaptureStderr();
     EXPECT_TRUE(ReadFieldFile(nullptr, path, nullptr));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -301,7 +303,8 @@ TEST_F(FieldParserTest, AMissingFileMakesNothingAndSaysSoOnce) {
     const std::string dir = testing::TempDir();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(ReadFieldFile(nullptr, dir, nullptr));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), dir + ": cannot open the room file; the room stays empty\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              dir + ": cannot open the room file; the room stays empty\n");
     EXPECT_TRUE(g_built.empty());
 }
 

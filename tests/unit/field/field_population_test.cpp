@@ -97,7 +97,9 @@ TEST_F(FieldPopulationTest, BooksStack0Point7ApartTurningByTheirStep) {
 }
 
 TEST_F(FieldPopulationTest, StacksOfNoBooksOrTooManyMakeNothing) {
-    EXPECT_EQ(Read("books, num(0) rot(15) pos(0,0,0) ang(0,0,0)\nbooks, num(-2) rot(15) pos(0,0,0) ang(0,0,0)\n"), "");
+    EXPECT_EQ(Read("books, num(0) rot(15) pos(0,0,0) ang(0,0,0)\n"
+                   "books, num(-2) rot(15) pos(0,0,0) ang(0,0,0)\n"),
+              "");
     EXPECT_EQ(Read("books, num(1001) rot(15) pos(0,0,0) ang(0,0,0)\n"),
               "Field/Test.txt: line 1: \"books,\" record: num(1001) is more than 1000 books; line skipped\n");
     EXPECT_TRUE(World().empty());
