@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/render_recorder.h"
@@ -505,7 +506,18 @@ bool CRenderDeviceGL::Present() {
     }
     SDL_GL_SwapWindow(window_);
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
-    return glGetError() == GL_NO_ERROR;
+    return CheckErrors();
+}
+
+bool CRenderDeviceGL::CheckErrors() {
+    bool clean = true;
+    for (GLenum status; (status = glGetError()) != GL_NO_ERROR;) {
+        clean = false;
+        if (reportedErrors_.insert(status).second) {
+            std::fprintf(stderr, "SilverMoth: OpenGL reported error 0x%04X during a frame\n", unsigned(status));
+        }
+    }
+    return clean;
 }
 
 bool CRenderDeviceGL::ReadFrame(Image* out) {
@@ -583,7 +595,11 @@ void CRenderDeviceGL::DrawSprite(TextureId texture, const RECT& source, const D3
 void CRenderDeviceGL::DrawText(int x, int y, const std::string& text, D3DCOLOR color) {
     // The debug font is about twice the height of the built-in one; drawn at its scale, doubled.
     constexpr float kScale = 2.0f;
+    // The built-in font knows printable ASCII only (and would read outside its table otherwise).
     std::string line = text.substr(0, kMaxTextChars);
+    for (char& c : line) {
+        if (c != '\n' && (c < 32 || c > 126)) c = '?';
+    }
     std::vector<char> buffer(line.size() * 300 + 64);
     struct FontVertex {
         float x, y, z;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,8 @@ private:
     void SetShaderState(Source source, const D3DXMATRIX& matrix, TextureId texture, bool clampTexture);
     void DrawStream(const EffectVertex* vertices, uint32_t count, uint32_t mode);
     void DrawScreenTriangles(const std::vector<EffectVertex>& vertices, TextureId texture, bool clamp);
+    // Drains GL's error flags; each kind of error is reported on stderr once. False if any was set.
+    bool CheckErrors();
 
     SDL_Window* window_;
     void* context_;
@@ -118,4 +121,5 @@ private:
     uint32_t frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
     uint32_t shownFbo_ = 0, shownColor_ = 0;  // copy of the last presented frame
     bool presentedOnce_ = false;
+    std::set<uint32_t> reportedErrors_;
 };

@@ -215,7 +215,7 @@ TEST_F(GlSpriteTest, FullScreenTintFromOneTexel) {
 
 TEST_F(GlSceneTest, DebugTextDrawsItsColourNearItsCorner) {
     device->DrawText(10, 30, "FrameCount: : 1.50\n", 0xFFFFFFFF);
-    device->DrawText(10, 300, "0123", 0xFFFF0000);
+    device->DrawText(10, 300, "0123 \xE3\x81\xAF\x01", 0xFFFF0000);  // bytes the font has no glyph for
     Image frame = Frame();
     int white = 0, red = 0;
     RECT box{640, 480, 0, 0};
