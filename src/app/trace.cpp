@@ -10,6 +10,10 @@
 #include "audio/sound_manager.h"
 #include "object/object_base.h"
 #include "object/object_manager.h"
+#include "player/anime_controller.h"
+#include "player/camera.h"
+#include "player/player.h"
+#include "player/player_camera.h"
 
 namespace {
 
@@ -66,6 +70,36 @@ std::string VoicesJson() {
     return s + "]";
 }
 
+std::string Field(const char* name, const std::string& value) { return std::string("\"") + name + "\":" + value; }
+std::string Field(const char* name, int value) { return Field(name, std::to_string(value)); }
+std::string FieldF(const char* name, float value) { return Field(name, Num(value)); }
+
+std::string PlayerJson() {
+    auto* player = dynamic_cast<CPlayer*>(CObjectManager::Instance()->GetPlayer());
+    if (!player) return "null";
+    int animeState = player->motion ? player->motion->state : -1;
+    return "{" + Field("position", Vec(player->position)) + "," + Field("rotation", Vec(player->rotation)) + "," +
+           Field("isMoving", player->isMoving) + "," + Field("isAirborne", player->isAirborne) + "," +
+           Field("isGliding", player->isGliding) + "," + Field("isFanOn", player->isFanOn) + "," +
+           Field("isFanRaising", player->isFanRaising) + "," + Field("lock", player->lock) + "," +
+           FieldF("moveSpeed", player->moveSpeed) + "," + FieldF("verticalSpeed", player->verticalSpeed) + "," +
+           FieldF("glideSpeed", player->glideSpeed) + "," + FieldF("groundDistance", player->groundDistance) + "," +
+           Field("animeState", animeState) + "}";
+}
+
+std::string CameraJson() {
+    CCameraManager* cameras = CCameraManager::Instance();
+    CCameraBase* active = cameras->active;
+    if (!active) return "null";
+    std::string s = "{" + Field("active", active->kind) + "," + Field("eye", Vec(active->eye)) + "," +
+                    Field("at", Vec(active->at));
+    if (auto* player = dynamic_cast<CPlayerCamera*>(cameras->Find(0))) {
+        s += "," + FieldF("yaw", player->yaw) + "," + FieldF("pitch", player->pitch) + "," +
+             FieldF("distance", player->distance) + "," + Field("playerMoving", player->playerMoving);
+    }
+    return s + "}";
+}
+
 int SceneFade(const SceneManager& scenes) {
     if (auto* game = dynamic_cast<const SceneGame*>(scenes.current)) return game->fade;
     if (auto* title = dynamic_cast<const SceneTitle*>(scenes.current)) return title->fade;
@@ -89,7 +123,8 @@ std::string CTraceWriter::FrameJson(uint64_t frame, const SceneManager& scenes) 
     std::string s = "{\"frame\":" + std::to_string(frame) + ",\"scene\":" + std::to_string(scenes.CurrentIndex()) +
                     ",\"room\":-1" + ",\"fade\":" + std::to_string(SceneFade(scenes)) + ",\"world\":" + world +
                     ",\"worldEffects\":" + CountsByKind(effects) + ",\"screen\":" + ScreenJson() +
-                    ",\"voices\":" + VoicesJson() + "}";
+                    ",\"voices\":" + VoicesJson() +
+                    ",\"player\":" + PlayerJson() + ",\"camera\":" + CameraJson() + "}";
     return s;
 }
 
