@@ -160,3 +160,26 @@ TEST_F(GlFrameTest, D3DXCameraMatricesPlacePointsOnScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Full screen stretches the window, not the frame: pictures still come back 640 x 480.
+TEST(GlFullScreen, FrameStaysAtItsOwnSize) {
+    std::string error;
+    std::unique_ptr<IWindow> window = CreateWindowSDL(nullptr, &error);
+    if (!window) GTEST_SKIP() << "no display to draw on: " << error;
+    std::unique_ptr<IRenderDevice> device = window->CreateDevice(true);
+    ASSERT_NE(device, nullptr);
+    device->BeginScene();
+    device->Clear(0xFF204060, 1.0f);
+    device->EndScene();
+    Image frame;
+    EXPECT_FALSE(device->ReadFrame(&frame));  // nothing presented yet
+    ASSERT_TRUE(device->Present());
+    ASSERT_TRUE(device->ReadFrame(&frame));
+    EXPECT_EQ(frame.width, kScreenWidth);
+    EXPECT_EQ(frame.height, kScreenHeight);
+    EXPECT_TRUE(Near(PixelAt(frame, 639, 479), {0x20, 0x40, 0x60}, 0));
+}
+
+}  // namespace
