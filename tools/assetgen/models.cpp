@@ -210,7 +210,7 @@ Mesh Cage() {
     for (int i = 0; i < kBars; ++i) {
         float a = 2 * kPi * i / kBars;
         Vec3 d{std::cos(a), 0, std::sin(a)};
-        b.Limb(d * 1.4f + Vec3{0, 0.2f, 0}, d * 1.4f + Vec3{0, 2.6f, 0}, 0.03f, 0.03f, 6, "bar");
+        b.Rod(d * 1.4f + Vec3{0, 0.2f, 0}, d * 1.4f + Vec3{0, 2.62f, 0}, 0.03f, 6, "bar");
         if (i % 2 == 0) b.Limb(d * 1.4f + Vec3{0, 2.6f, 0}, d * 0.7f + Vec3{0, 3.15f, 0}, 0.03f, 0.03f, 6, "dome");
         if (i % 2 == 0) b.Limb(d * 0.7f + Vec3{0, 3.15f, 0}, Vec3{0, 3.35f, 0}, 0.03f, 0.03f, 6, "dome");
     }

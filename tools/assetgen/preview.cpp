@@ -72,6 +72,31 @@ bool ContactSheet(const std::string& dir, std::string* error) {
     return WritePng(dir + "/contact_sheet.png", sheet, error);
 }
 
+// The title screen as the game composes it, letters upright: each letter's black shadow at
+// alpha 100, then the letter tinted (79, 57, 47) 5 pixels up and left; the prompt at alpha 140.
+Image TitleMockup() {
+    Image screen = *TextureByName("texture/Tittle/TittleBack.png");
+    static const int kOffsets[10][2] = {{0, 0},    {50, 0},    {100, 0},   {150, 0},   {210, 0},
+                                        {275, 20}, {40, 130}, {105, 150}, {180, 130}, {250, 170}};
+    const char* word = "SilverMoth";
+    auto stamp = [&](const Image& img, float cx, float cy, RGBA tint) {
+        int x0 = int(cx - img.width / 2.0f), y0 = int(cy - img.height / 2.0f);
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const RGBA& p = img.At(x, y);
+                screen.Over(x0 + x, y0 + y, {p.r * tint.r, p.g * tint.g, p.b * tint.b, 1}, p.a * tint.a);
+            }
+    };
+    for (int i = 0; i < 10; ++i) {
+        const Image* letter = TextureByName(std::string("texture/Tittle/Chara/Chara_") + word[i] + ".png");
+        float x = 175.0f + kOffsets[i][0], y = 130.0f + kOffsets[i][1];
+        stamp(*letter, x, y, {0, 0, 0, 100 / 255.0f});
+        stamp(*letter, x - 5, y - 5, {79 / 255.0f, 57 / 255.0f, 47 / 255.0f, 1});
+    }
+    stamp(*TextureByName("texture/Tittle/PleaseClick.png"), 320, 400, {1, 1, 1, 140 / 255.0f});
+    return screen;
+}
+
 std::string Flat(const std::string& path) {
     std::string s = path;
     for (char& c : s)
@@ -85,6 +110,7 @@ bool WritePreview(const std::string& dir, std::string* error) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (!ContactSheet(dir, error)) return false;
+    if (!WritePng(dir + "/title_mockup.png", TitleMockup(), error)) return false;
     for (const MeshAsset& a : ModelMeshes()) {
         Mesh m = a.build();
         if (!WritePng(dir + "/" + Flat(a.path) + ".png", RenderViews({{&m, Mat4{}}}, TextureByName, 256), error))
@@ -96,6 +122,18 @@ bool WritePreview(const std::string& dir, std::string* error) {
         if (!WritePng(dir + "/" + Flat(r.displayPath) + ".png", RenderViews({{&r.display, Mat4{}}}, TextureByName, 384),
                       error))
             return false;
+        // Cut away above 6.5 and seen from above, to show the layout.
+        Mesh cut = r.display;
+        cut.faces.clear();
+        for (const Face& f : r.display.faces)
+            if (std::min({r.display.vertices[f.a].p.y, r.display.vertices[f.b].p.y, r.display.vertices[f.c].p.y}) < 6.5f)
+                cut.faces.push_back(f);
+        Vec3 lo, hi;
+        MeshBounds(cut, &lo, &hi);
+        Vec3 mid = (lo + hi) * 0.5f;
+        float span = std::max(hi.x - lo.x, hi.z - lo.z);
+        Image plan = RenderMeshes({{&cut, Mat4{}}}, TextureByName, 640, 640, mid + Vec3{0.3f, 1.6f, -0.5f} * span, mid);
+        if (!WritePng(dir + "/" + Flat(r.displayPath) + "_cutaway.png", plan, error)) return false;
         // From inside: standing near the south wall, looking towards the doorway.
         Image inside = RenderMeshes({{&r.display, Mat4{}}}, TextureByName, 640, 480, {2, 5, -14}, {0, 2, 10});
         if (!WritePng(dir + "/" + Flat(r.displayPath) + "_inside.png", inside, error)) return false;

@@ -36,10 +36,70 @@ RGBA Sample(const Image* img, float u, float v) {
     return img->At(x, y);
 }
 
+struct ViewVert {
+    Vec3 p;  // view space
+    Vec3 n;  // world normal
+    float u, v;
+};
+
+ViewVert LerpVert(const ViewVert& a, const ViewVert& b, float t) {
+    return {Lerp(a.p, b.p, t), Lerp(a.n, b.n, t), a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t};
+}
+
+// Cuts a triangle at the near plane; returns the polygon in front of it (0, 3 or 4 corners).
+std::vector<ViewVert> ClipNear(const ViewVert* tri, float nearZ) {
+    std::vector<ViewVert> out;
+    for (int i = 0; i < 3; ++i) {
+        const ViewVert &a = tri[i], &b = tri[(i + 1) % 3];
+        bool ina = a.p.z >= nearZ, inb = b.p.z >= nearZ;
+        if (ina) out.push_back(a);
+        if (ina != inb) out.push_back(LerpVert(a, b, (nearZ - a.p.z) / (b.p.z - a.p.z)));
+    }
+    return out;
+}
+
 struct ScreenVert {
-    float x, y, z, w;  // pixel x, y; depth z/w; 1/w for perspective correction
+    float x, y, w;  // pixel position; 1/z for perspective correction
     Vec3 n;
     float u, v;
+};
+
+struct Raster {
+    Image* img;
+    std::vector<float>* depth;
+    int width, height;
+    Vec3 toLight;
+
+    void Triangle(const ScreenVert& A, const ScreenVert& B, const ScreenVert& C, const Material& mt, const Image* tex) {
+        // Screen y grows downward, so a clockwise (front) face has a positive area here.
+        float area = (B.x - A.x) * (C.y - A.y) - (C.x - A.x) * (B.y - A.y);
+        if (area <= 0) return;
+        int x0 = std::max(0, int(std::floor(std::min({A.x, B.x, C.x}))));
+        int x1 = std::min(width - 1, int(std::ceil(std::max({A.x, B.x, C.x}))));
+        int y0 = std::max(0, int(std::floor(std::min({A.y, B.y, C.y}))));
+        int y1 = std::min(height - 1, int(std::ceil(std::max({A.y, B.y, C.y}))));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                float px = x + 0.5f, py = y + 0.5f;
+                float wa = ((B.x - px) * (C.y - py) - (C.x - px) * (B.y - py)) / area;
+                float wb = ((C.x - px) * (A.y - py) - (A.x - px) * (C.y - py)) / area;
+                float wc = 1 - wa - wb;
+                if (wa < 0 || wb < 0 || wc < 0) continue;
+                float iw = wa * A.w + wb * B.w + wc * C.w;
+                float z = 1.0f / iw;
+                float& d = (*depth)[size_t(y) * width + x];
+                if (z >= d) continue;
+                d = z;
+                float ka = wa * A.w / iw, kb = wb * B.w / iw, kc = wc * C.w / iw;
+                Vec3 n = Normalize(A.n * ka + B.n * kb + C.n * kc);
+                float u = A.u * ka + B.u * kb + C.u * kc, v = A.v * ka + B.v * kb + C.v * kc;
+                float lit = std::max(0.0f, Dot(n, toLight));
+                RGBA t = Sample(tex, u, v);
+                img->At(x, y) = {std::min(1.0f, (mt.emissive.r + mt.diffuse.r * lit) * t.r),
+                                 std::min(1.0f, (mt.emissive.g + mt.diffuse.g * lit) * t.g),
+                                 std::min(1.0f, (mt.emissive.b + mt.diffuse.b * lit) * t.b), 1};
+            }
+    }
 };
 
 }  // namespace
@@ -51,50 +111,27 @@ Image RenderMeshes(const std::vector<RenderItem>& items, const TextureLookup& te
     Vec3 up = std::fabs(Normalize(at - eye).y) > 0.95f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
     Mat4 view = LookAtLH(eye, at, up);
     float f = 1.0f / std::tan(0.7853982f * 0.5f), aspect = float(width) / height;
-    Vec3 toLight = -SceneLightDirection();
+    Raster r{&img, &depth, width, height, -SceneLightDirection()};
+    auto project = [&](const ViewVert& v) {
+        return ScreenVert{(v.p.x * f / aspect / v.p.z * 0.5f + 0.5f) * width, (0.5f - v.p.y * f / v.p.z * 0.5f) * height,
+                          1.0f / v.p.z, v.n, v.u, v.v};
+    };
     for (const RenderItem& it : items) {
         const Mesh& m = *it.mesh;
         Mat4 nm = NormalMatrix(it.world);
-        std::vector<ScreenVert> sv(m.vertices.size());
-        for (size_t i = 0; i < m.vertices.size(); ++i) {
-            Vec3 p = TransformPoint(TransformPoint(m.vertices[i].p, it.world), view);
-            float w = std::max(p.z, 0.01f);
-            sv[i] = {(p.x * f / aspect / w * 0.5f + 0.5f) * width, (0.5f - p.y * f / w * 0.5f) * height, p.z, 1.0f / w,
+        std::vector<ViewVert> vv(m.vertices.size());
+        for (size_t i = 0; i < m.vertices.size(); ++i)
+            vv[i] = {TransformPoint(TransformPoint(m.vertices[i].p, it.world), view),
                      Normalize(TransformDir(m.vertices[i].n, nm)), m.vertices[i].u, m.vertices[i].v};
-        }
         for (const Face& fc : m.faces) {
-            const ScreenVert &A = sv[fc.a], &B = sv[fc.b], &C = sv[fc.c];
-            if (A.z < 0.05f || B.z < 0.05f || C.z < 0.05f) continue;
-            // Screen y grows downward, so a clockwise (front) face has a positive area here.
-            float area = (B.x - A.x) * (C.y - A.y) - (C.x - A.x) * (B.y - A.y);
-            if (area <= 0) continue;
+            ViewVert tri[3] = {vv[fc.a], vv[fc.b], vv[fc.c]};
+            std::vector<ViewVert> poly = ClipNear(tri, 0.05f);
+            if (poly.size() < 3) continue;
             const Material& mt = m.materials[fc.material];
             const Image* tex = mt.texture.empty() ? nullptr : textures(mt.texture);
-            int x0 = std::max(0, int(std::floor(std::min({A.x, B.x, C.x}))));
-            int x1 = std::min(width - 1, int(std::ceil(std::max({A.x, B.x, C.x}))));
-            int y0 = std::max(0, int(std::floor(std::min({A.y, B.y, C.y}))));
-            int y1 = std::min(height - 1, int(std::ceil(std::max({A.y, B.y, C.y}))));
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x) {
-                    float px = x + 0.5f, py = y + 0.5f;
-                    float wa = ((B.x - px) * (C.y - py) - (C.x - px) * (B.y - py)) / area;
-                    float wb = ((C.x - px) * (A.y - py) - (A.x - px) * (C.y - py)) / area;
-                    float wc = 1 - wa - wb;
-                    if (wa < 0 || wb < 0 || wc < 0) continue;
-                    float iw = wa * A.w + wb * B.w + wc * C.w;
-                    float z = 1.0f / iw;
-                    float& d = depth[size_t(y) * width + x];
-                    if (z >= d) continue;
-                    d = z;
-                    float ka = wa * A.w / iw, kb = wb * B.w / iw, kc = wc * C.w / iw;
-                    Vec3 n = Normalize(A.n * ka + B.n * kb + C.n * kc);
-                    float u = A.u * ka + B.u * kb + C.u * kc, v = A.v * ka + B.v * kb + C.v * kc;
-                    float lit = std::max(0.0f, Dot(n, toLight));
-                    RGBA t = Sample(tex, u, v);
-                    img.At(x, y) = {std::min(1.0f, (mt.emissive.r + mt.diffuse.r * lit) * t.r),
-                                    std::min(1.0f, (mt.emissive.g + mt.diffuse.g * lit) * t.g),
-                                    std::min(1.0f, (mt.emissive.b + mt.diffuse.b * lit) * t.b), 1};
-                }
+            std::vector<ScreenVert> sv;
+            for (const ViewVert& v : poly) sv.push_back(project(v));
+            for (size_t k = 1; k + 1 < sv.size(); ++k) r.Triangle(sv[0], sv[k], sv[k + 1], mt, tex);
         }
     }
     return img;

@@ -380,7 +380,7 @@ inline void AddPiece(MeshBuilder& b, const RoomPiece& p, const RoomMaterial& m) 
             break;
         }
         case RoomPiece::kPipe:
-            b.Limb(p.a, p.b, p.radius, p.radius, 10, "line " + std::to_string(p.line));
+            b.Rod(p.a, p.b, p.radius, 12, "line " + std::to_string(p.line));
             break;
     }
 }

@@ -118,7 +118,7 @@ Image Puff(int variant) {
                 }
             }
             shape = std::clamp(shape, 0.0f, 1.0f);
-            float a = shape * (0.55f + 0.45f * n) * (1 - SmoothStep(0.9f, 1.0f, r));
+            float a = std::min(1.0f, shape * 1.25f) * (0.6f + 0.4f * n) * (1 - SmoothStep(0.9f, 1.0f, r));
             float shade = 0.88f + 0.12f * n;
             img.At(x, y) = {shade, shade, shade * 1.02f, std::clamp(a, 0.0f, 1.0f)};
         }
@@ -139,15 +139,16 @@ Image Fur() {
     return img;
 }
 
-// Wings: rows of soft scallops and speckles across the lathe's v coordinate.
+// Wings: soft scalloped bands across the lathe's v coordinate and a sprinkle of darker
+// scales.
 Image Wing() {
     Image img(128, 128);
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x) {
             float u = x / 128.0f, v = y / 128.0f;
             float band = 0.5f + 0.5f * std::sin(v * kPi * 7 + std::sin(u * kPi * 8) * 0.8f);
-            float speck = Fbm(x * 21 / 128.0f, y * 21 / 128.0f, 2, 21, 21) > 0.7f ? 0.85f : 1.0f;
-            float vlt = (0.84f + 0.16f * band) * speck;
+            float scales = Fbm(x * 16 / 128.0f, y * 16 / 128.0f, 3, 21, 16);
+            float vlt = 0.8f + 0.12f * band + 0.08f * scales;
             img.At(x, y) = {vlt * 0.97f, vlt * 0.98f, vlt, 1};
         }
     return img;
@@ -183,11 +184,13 @@ Image WoodTex(uint32_t seed) {
     Image img(128, 128);
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x) {
-            float warp = Fbm(x / 32.0f, y / 32.0f, 3, seed, 4) * 6;
-            float ring = 0.5f + 0.5f * std::sin((y / 128.0f * 12 + warp) * kPi);
-            float fine = Fbm(x / 4.0f, y / 64.0f, 2, seed + 5, 32, 2);
-            float v = 0.72f + 0.18f * ring + 0.1f * fine;
-            img.At(x, y) = {v, v * 0.96f, v * 0.9f, 1};
+            // Grain runs along x: rings across y, gently warped, with fine fibres.
+            float warp = (Fbm(x / 64.0f, y / 32.0f, 3, seed, 2, 4) - 0.5f) * 1.6f;
+            float ring = 0.5f + 0.5f * std::sin((y / 128.0f * 10 + warp) * kPi * 2);
+            ring = std::pow(ring, 3.0f);
+            float fibre = Fbm(x / 32.0f, y / 1.5f, 2, seed + 5, 4, 85);
+            float v = 0.8f - 0.16f * ring + 0.12f * (fibre - 0.5f);
+            img.At(x, y) = {v, v * 0.94f, v * 0.86f, 1};
         }
     return img;
 }

@@ -179,15 +179,19 @@ float MothCoverage(const MothShape& m, float px, float py) {
     };
     float ax = std::fabs(lx);
     float v = 0;
-    v = std::max(v, ellipse(ax, ly, 0.55f, -0.25f, 0.6f, 0.36f, -0.5f));  // forewings
-    v = std::max(v, ellipse(ax, ly, 0.42f, 0.35f, 0.42f, 0.3f, 0.45f));   // hindwings
-    v = std::max(v, ellipse(lx, ly, 0, 0.05f, 0.1f, 0.5f, 0));            // body
+    // Long, swept-back forewings over small round hindwings: a moth, not a butterfly.
+    v = std::max(v, ellipse(ax, ly, 0.55f, -0.05f, 0.68f, 0.26f, -0.3f));  // forewings
+    v = std::max(v, ellipse(ax, ly, 0.3f, 0.32f, 0.34f, 0.26f, 0.7f));     // hindwings
+    v = std::max(v, ellipse(lx, ly, 0, 0.1f, 0.13f, 0.52f, 0));            // body
+    v = std::max(v, ellipse(lx, ly, 0, -0.42f, 0.11f, 0.11f, 0));          // head
     // Feelers: two thin arcs.
     for (float side : {-1.0f, 1.0f}) {
         float fx = lx * side, fy = ly;
-        if (fy < -0.45f && fy > -1.0f) {
-            float want = 0.08f + (-0.45f - fy) * 0.45f;
-            v = std::max(v, 1 - SmoothStep(0.02f, 0.05f, std::fabs(fx - want)));
+        if (fy < -0.48f && fy > -0.95f) {
+            float along = (-0.48f - fy) / 0.47f;
+            float want = 0.06f + along * 0.32f;
+            float width = 0.025f + 0.05f * std::sin(kPi * along);  // feathery, widest midway
+            v = std::max(v, 1 - SmoothStep(width * 0.6f, width, std::fabs(fx - want)));
         }
     }
     return v;

@@ -113,6 +113,7 @@ public:
     void Lathe(const std::vector<std::pair<float, float>>& profile, int segments, bool caps = true,
                const std::string& label = "lathe", float vScale = 1) {
         BeginPart(label, caps || (profile.front().first == 0 && profile.back().first == 0));
+        ring_.clear();
         size_t n = profile.size();
         for (size_t i = 0; i + 1 < n; ++i) LatheBand(profile, i, segments, vScale);
         if (caps && profile.front().first > 0) LatheCap(profile.front().first, profile.front().second, segments, false);
@@ -142,6 +143,14 @@ public:
         Mat4 saved = xf_;
         xf_ = FrameAlong(a, b) * saved;
         Lathe(prof, segments, false, label);
+        xf_ = saved;
+    }
+
+    // A straight rod from a to b with flat ends: cheaper than a limb for bars and pipes.
+    void Rod(Vec3 a, Vec3 b, float radius, int segments, const std::string& label = "rod") {
+        Mat4 saved = xf_;
+        xf_ = FrameAlong(a, b) * saved;
+        Lathe({{radius, 0}, {radius, Length(b - a)}}, segments, true, label);
         xf_ = saved;
     }
 
@@ -359,24 +368,33 @@ private:
             if (r0 == 0) {
                 float am = (a0 + a1) * 0.5f;
                 uint32_t p = AddVertex(P(0, y0, am), N(n0, am), (u0 + u1) * 0.5f, v0);
-                uint32_t q1 = AddVertex(P(r1, y1, a1), N(n1, a1), u1, v1);
-                uint32_t q0 = AddVertex(P(r1, y1, a0), N(n1, a0), u0, v1);
+                uint32_t q1 = Ring(i + 1, s + 1, P(r1, y1, a1), N(n1, a1), u1, v1);
+                uint32_t q0 = Ring(i + 1, s, P(r1, y1, a0), N(n1, a0), u0, v1);
                 TriOriented(p, q1, q0);
             } else if (r1 == 0) {
                 float am = (a0 + a1) * 0.5f;
-                uint32_t p0 = AddVertex(P(r0, y0, a0), N(n0, a0), u0, v0);
-                uint32_t p1 = AddVertex(P(r0, y0, a1), N(n0, a1), u1, v0);
+                uint32_t p0 = Ring(i, s, P(r0, y0, a0), N(n0, a0), u0, v0);
+                uint32_t p1 = Ring(i, s + 1, P(r0, y0, a1), N(n0, a1), u1, v0);
                 uint32_t q = AddVertex(P(0, y1, am), N(n1, am), (u0 + u1) * 0.5f, v1);
                 TriOriented(p0, p1, q);
             } else {
-                uint32_t p0 = AddVertex(P(r0, y0, a0), N(n0, a0), u0, v0);
-                uint32_t p1 = AddVertex(P(r0, y0, a1), N(n0, a1), u1, v0);
-                uint32_t q0 = AddVertex(P(r1, y1, a0), N(n1, a0), u0, v1);
-                uint32_t q1 = AddVertex(P(r1, y1, a1), N(n1, a1), u1, v1);
+                uint32_t p0 = Ring(i, s, P(r0, y0, a0), N(n0, a0), u0, v0);
+                uint32_t p1 = Ring(i, s + 1, P(r0, y0, a1), N(n0, a1), u1, v0);
+                uint32_t q0 = Ring(i + 1, s, P(r1, y1, a0), N(n1, a0), u0, v1);
+                uint32_t q1 = Ring(i + 1, s + 1, P(r1, y1, a1), N(n1, a1), u1, v1);
                 TriOriented(p0, q1, q0);
                 TriOriented(p0, p1, q1);
             }
         }
+    }
+
+    // A vertex of a lathe's ring, shared by the bands above and below it when they agree on
+    // its normal (no crease there).
+    uint32_t Ring(size_t k, int s, Vec3 p, Vec3 n, float u, float v) {
+        auto key = std::make_tuple(k, s, std::lround(n.x * 4096), std::lround(n.y * 4096), std::lround(n.z * 4096));
+        auto it = ring_.find(key);
+        if (it != ring_.end()) return it->second;
+        return ring_[key] = AddVertex(p, n, u, v);
     }
 
     void LatheCap(float r, float y, int seg, bool top) {
@@ -414,6 +432,7 @@ private:
     }
 
     Mesh mesh_;
+    std::map<std::tuple<size_t, int, long, long, long>, uint32_t> ring_;
     Mat4 xf_;
     uint32_t current_ = 0;
     int depth_ = 0;
