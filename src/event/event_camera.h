@@ -1,0 +1,26 @@
+// CEventCamera: the camera scripted scenes look through (camera kind 1). A camera work event gives
+// it key poses for the eye and the point looked at, makes it the active camera, and it then moves
+// between them; afterwards it holds the end pose until the next camera work.
+//
+// One instance, made by the game scene on its first entry and owned by CCameraManager. The game
+// scene calls Update on it while it is active. What is here is the part every camera shares (the
+// lens and look-at defaults, no attachment) and the key-pose state, at rest: the motion between the
+// poses arrives with the camera work event.
+#pragma once
+
+#include "platform/d3dx_math.h"
+#include "player/camera.h"
+
+class CEventCamera : public CCameraBase {
+public:
+    CEventCamera() { kind = 1; }
+
+    // Key poses: rotation in the upper 3x3, position in the translation row.
+    D3DXMATRIX eyeFrom, eyeTo;
+    D3DXMATRIX eyeNow;
+    D3DXMATRIX atFrom, atTo;
+    D3DXMATRIX atNow;
+    float t = 0;
+    float step = 0;  // added to t each update; 0 holds the camera still
+    int finished = 0;  // 1 once t has passed 1
+};

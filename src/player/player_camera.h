@@ -1,0 +1,50 @@
+// CPlayerCamera: the camera of ordinary play (camera kind 0). Once a frame it orbits behind the
+// player at `distance`, steered by the mouse (unless the fan is up), Q, E and Shift, drifts out to
+// maxDistance while the player walks and back to minDistance while it stands, turns after a player
+// walking sideways, and moves in front of any wall between the player and the eye.
+//
+// Owned by CCameraManager; made and attached by the game scene, which calls Update on the active
+// camera after every object has updated and builds the view from eye, at and up. The player writes
+// playerMoving and playerForward at the end of its own update; the player's steering and the fan's
+// wind read `yaw`.
+#pragma once
+
+#include "platform/d3dx_math.h"
+#include "player/camera.h"
+
+class CDirectX;
+class CObjectManager;
+class CPlayer;
+
+class CPlayerCamera : public CCameraBase {
+public:
+    CPlayerCamera() { CPlayerCamera::Reset(); }
+
+    void Update() override;
+    // The lens defaults of every camera, and no target, heading 0, distance 0.
+    void Reset() override;
+    // Follows the first world object of kind 0 (null when it is not a CPlayer), from behind it.
+    void Attach(CObjectManager* objects) override;
+
+    // Shortens the orbit to the nearest view mesh between the player and `position`, when that
+    // is no farther than minDistance.
+    void PullIn();
+
+    float maxDistance = 6.0f;
+    float minDistance = 5.0f;
+    float distance = 0;
+    D3DXVECTOR3 position;  // the eye as worked out this frame
+    CPlayer* target = nullptr;  // not owned
+    D3DXMATRIX yawMatrix;  // rotation about Y by yaw
+    int playerMoving = 0;
+    int playerForward = 0;
+    CDirectX* device = nullptr;  // kept for whoever draws through the camera; unused here
+
+private:
+    // Returns whether the mouse moved far enough on both axes this frame to count as a swing.
+    bool SteerByMouse();
+    void Follow(bool swinging);
+    void TurnTowardHeading();
+    void SteerByKeys();
+    void Orbit();
+};
