@@ -6,6 +6,7 @@
 #include "app/scene.h"
 #include "audio/sound_manager.h"
 #include "player/anime_controller.h"
+#include "player/player_camera.h"
 #include "resource/mesh_manager.h"
 
 // TODO(player): include the shadow's header unconditionally once it is in the tree.
@@ -101,7 +102,10 @@ void CPlayer::Update() {
         motion->Update();
     }
     OnNearPlayer();
-    // TODO(player): hand isMoving and isForwardInput to the camera once its header is in the tree.
+    if (camera) {
+        camera->playerMoving = isMoving;
+        camera->playerForward = isForwardInput;
+    }
     isMoving = 0;
     isForwardInput = 0;
 }

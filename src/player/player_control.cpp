@@ -6,7 +6,7 @@
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/services.h"
-#include "player/camera.h"
+#include "player/player_camera.h"
 #include "player/player.h"
 
 namespace {
@@ -70,17 +70,11 @@ D3DXVECTOR3 Facing(const D3DXMATRIX& bodyRotation) {
     return out;
 }
 
-// TODO(player): read the player camera's yaw directly once its header is in the tree.
-float CameraYaw() {
-    const CCameraBase* camera = CCameraManager::Instance()->Find(0);
-    return camera ? camera->yaw : 0.0f;
-}
-
 }  // namespace
 
 void CPlayer::SteerInput() {
     if (isGliding || isFanOn) return;
-    const D3DXMATRIX cameraTurn = RotationY(CameraYaw());
+    const D3DXMATRIX cameraTurn = RotationY(camera ? camera->yaw : 0.0f);
     D3DXVECTOR3 wanted(0, 0, 0);
     for (const MoveKey& key : kMoveKeys) {
         if (!Held(key.vk)) continue;

@@ -24,7 +24,7 @@
 #include "platform/services.h"
 #include "platform/sound_null.h"
 #include "player/anime_controller.h"
-#include "player/camera.h"
+#include "player/player_camera.h"
 #include "player/player.h"
 #include "resource/mesh_manager.h"
 #include "unit/audio/wave_bytes.h"
@@ -45,10 +45,9 @@ protected:
         WriteSounds();
         directX_.device = &renderDevice_;
         CSoundManager::Instance()->Init(&soundDevice_);
-        camera_ = new CCameraBase;
-        CCameraManager::Instance()->Add(camera_);
         player_ = new CPlayer;
         player_->Init(&directX_);
+        player_->camera = &camera_;
         CObjectManager::Instance()->AddObject(player_);
         Play("");
     }
@@ -125,7 +124,7 @@ protected:
     CRenderDeviceRecorder renderDevice_;
     CDirectX directX_;
     std::unique_ptr<CInputScript> input_;
-    CCameraBase* camera_ = nullptr;  // owned by the camera manager
+    CPlayerCamera camera_;
     CPlayer* player_ = nullptr;  // owned by the object manager
     std::vector<CObjectBase*> after_;  // updated after the player each frame
     std::optional<float> floorY_ = kFloorY;
@@ -143,6 +142,8 @@ TEST_F(PlayerControlTest, WalkingReachesFullSpeedIn30FramesAndStopsIn6) {
         if (i < 30) ASSERT_LT(player_->moveSpeed, 0.12f) << "frame " << i;
     }
     EXPECT_FLOAT_EQ(player_->moveSpeed, 0.12f);
+    EXPECT_EQ(camera_.playerMoving, 1);  // handed over, then cleared for the next frame
+    EXPECT_EQ(player_->isMoving, 0);
     // Straight along the facing (+Z at yaw 0), by each frame's new speed.
     EXPECT_NEAR(player_->position.z, travelled, 1e-4f);
     EXPECT_NEAR(player_->position.x, 0.0f, 1e-6f);
@@ -151,6 +152,7 @@ TEST_F(PlayerControlTest, WalkingReachesFullSpeedIn30FramesAndStopsIn6) {
         if (i < 6) ASSERT_GT(player_->moveSpeed, 0.0f) << "braking frame " << i;
     }
     EXPECT_EQ(player_->moveSpeed, 0.0f);
+    EXPECT_EQ(camera_.playerMoving, 0);
     const float stoppedAt = player_->position.z;
     Frames(3);
     EXPECT_EQ(player_->position.z, stoppedAt);
@@ -177,7 +179,7 @@ TEST_F(PlayerControlTest, TurnsAtMost15DegreesAFrameTowardTheKeysInTheCameraFram
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.keys) + " camera " + std::to_string(c.cameraYaw) + " from " +
                      std::to_string(c.startYaw));
-        camera_->yaw = c.cameraYaw;
+        camera_.yaw = c.cameraYaw;
         player_->rotation.y = c.startYaw;
         std::string script;
         for (const char* k = c.keys; *k; ++k) script += std::string("1 key ") + *k + " down\n";
@@ -315,7 +317,7 @@ TEST_F(PlayerControlTest, WithTheFanUpTheKeysNeitherTurnNorWalk) {
     Frames(24);  // the fan is up in frame 24
     ASSERT_EQ(player_->isFanOn, 1);
     ASSERT_GT(player_->moveSpeed, 0.0f);
-    camera_->yaw = 90;
+    camera_.yaw = 90;
     Frames(7);
     EXPECT_EQ(player_->moveSpeed, 0.0f);
     EXPECT_EQ(player_->rotation.y, 0.0f);
@@ -402,10 +404,14 @@ TEST_F(PlayerControlTest, StandingNextToADustPileIsNotSlowed) {
     EXPECT_EQ(player_->isSlowed, 0);
 }
 
-TEST_F(PlayerControlTest, LockedPlayerStillFallsButIgnoresInput) {
+TEST_F(PlayerControlTest, LockedPlayerStillFallsButIgnoresInputAndLeavesTheCameraAlone) {
+    Play("1 key W down\n2 key 0x20 down\n2 button left down\n2 mouse 200 0\n");
+    Frame();
+    ASSERT_EQ(camera_.playerMoving, 1);
+    ASSERT_EQ(camera_.playerForward, 1);
     floorY_.reset();
     player_->lock = 1;
-    Play("1 key W down\n1 key 0x20 down\n1 button left down\n1 mouse 200 0\n");
+    const D3DXVECTOR3 lockedAt = player_->position;
     float speed = 0, height = player_->position.y;
     for (int i = 0; i < 80; ++i) {
         Frame();
@@ -414,8 +420,10 @@ TEST_F(PlayerControlTest, LockedPlayerStillFallsButIgnoresInput) {
         ASSERT_NEAR(player_->position.y, height, 1e-3f) << "frame " << i + 1;
     }
     EXPECT_EQ(player_->verticalSpeed, -0.7f);
-    EXPECT_EQ(player_->position.x, 0.0f);
-    EXPECT_EQ(player_->position.z, 0.0f);
+    EXPECT_EQ(player_->position.x, lockedAt.x);
+    EXPECT_EQ(player_->position.z, lockedAt.z);
+    EXPECT_EQ(camera_.playerMoving, 1);
+    EXPECT_EQ(camera_.playerForward, 1);
     EXPECT_EQ(player_->isAirborne, 0);
     EXPECT_EQ(player_->isFanRaising, 0);
     EXPECT_EQ(player_->isFanOn, 0);
