@@ -147,7 +147,9 @@ int main(int argc, char** argv) {
         p.liveInput = std::make_unique<CInputSDL>();
         p.window = CreateWindowSDL(p.liveInput.get(), &error);
         if (!p.window) std::fprintf(stderr, "silvermoth: %s\n", error.c_str());
-        p.dialogs = std::make_unique<CDialogsSDL>();
+        auto dialogs = std::make_unique<CDialogsSDL>();
+        dialogs->SetOwner(p.window.get());  // the start-up question belongs to the game window
+        p.dialogs = std::move(dialogs);
         p.sound = CreateSoundDeviceAL();
         if (!p.sound) p.sound = CreateSoundDeviceNull(p.clock.get());
     }
