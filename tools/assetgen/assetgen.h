@@ -65,6 +65,10 @@ bool ReadXForPreview(const std::string& path, Mesh* out, std::string* error);
 
 // The player's nine parts assembled in a pose (models.cpp): pose names "stand", "fan",
 // "walk", "jump", "fly".
+// Fonts that could not be read while drawing text (title.cpp); a picture drawn without its
+// font is blank, so the generator fails when this is not empty.
+std::vector<std::string>& FontProblems();
+
 // Draws a line of text (DejaVu Sans) onto a picture, its top-left at x, y (title.cpp).
 void DrawLabel(Image* img, int x, int y, const std::string& text, float pixelHeight, RGBA colour);
 

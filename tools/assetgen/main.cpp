@@ -90,6 +90,7 @@ public:
         Meshes();
         Rooms();
         TexturesOut();
+        FontsRead();
         SoundsOut();
         ManifestMatches();
         for (const std::string& p : problems_) std::fprintf(stderr, "assetgen: %s\n", p.c_str());
@@ -150,6 +151,12 @@ private:
                 written_.insert(path);
             }
         }
+    }
+
+    void FontsRead() {
+        std::set<std::string> seen;
+        for (const std::string& f : FontProblems())
+            if (seen.insert(f).second) Problem(f);
     }
 
     void SoundsOut() {

@@ -304,9 +304,9 @@ Mesh RustFan() {
 // clears a doorway 4 wide and up to 5 high.
 Mesh Gate() {
     MeshBuilder b;
-    b.UseMaterial(Mat("GateSteel", {0.56f, 0.62f, 0.68f}, 0.45f, "texture/Model/Gate.png"));
+    b.UseMaterial(Mat("GatePaint", {0.82f, 0.42f, 0.3f}, 0.62f, "texture/Model/Gate.png"));
     b.Box({-2.2f, 0, -0.18f}, {2.2f, 5.2f, 0.18f}, 0, "panel");
-    b.UseMaterial(Mat("GateRib", {0.40f, 0.45f, 0.52f}, 0.45f, "texture/Model/Metal.png"));
+    b.UseMaterial(Mat("GateRib", {0.56f, 0.58f, 0.62f}, 0.58f, "texture/Model/Metal.png"));
     for (float y : {0.0f, 1.3f, 2.6f, 3.9f, 5.0f}) {
         b.Box({-2.2f, y, -0.26f}, {2.2f, y + 0.2f, 0.26f}, 0, "rib");
     }

@@ -75,7 +75,7 @@ std::vector<float> RenderStage() {
             Bass(low, at + f[0] * eighth, Midi(float(br.bass + f[1])), f[0] == 0 ? 0.55f : 0.4f, f[2] * 0.25f * 0.8f);
         for (int p : br.chord) Pad(pad, at, Midi(float(p)), 0.09f, 2.0f * 0.95f, 1100);
         for (int e = 0; e < 8; ++e) {
-            if (e == 0 || e == 4) Kick(drums, at + e * eighth, 0.5f);
+            if (e == 0 || e == 4) Kick(drums, at + e * eighth, e == 0 ? 0.38f : 0.3f);
             if (e == 2 || e == 6) Tick(drums, at + e * eighth, 0.1f);
             Shaker(drums, at + e * eighth, (e % 2) ? 0.12f : 0.06f);
             if (b >= 8 && (e % 2)) Shaker(drums, at + e * eighth + eighth / 2, 0.05f);

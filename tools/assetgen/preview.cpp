@@ -4,7 +4,10 @@
 
 #include "optimise.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "assetgen.h"
@@ -97,6 +100,80 @@ Image TitleMockup() {
     return screen;
 }
 
+// A room furnished as its field file (data/Field/<Name>.txt) places things, seen from behind
+// the character's start: only to judge sizes and looks, so only the records with a mesh of
+// their own are drawn, without their gimmicks' motion.
+struct Furnished {
+    std::vector<Mesh> meshes;
+    std::vector<RenderItem> items;
+    Vec3 start{0, 0.7f, 0};
+    float startYaw = 0;
+};
+
+std::string Attr(const std::string& line, const std::string& name) {
+    size_t p = line.find(name + "(");
+    if (p == std::string::npos) return "";
+    size_t s = p + name.size() + 1, e = line.find(')', s);
+    return line.substr(s, e == std::string::npos ? std::string::npos : e - s);
+}
+
+Vec3 AttrVec(const std::string& line, const std::string& name, Vec3 fallback) {
+    std::string v = Attr(line, name);
+    Vec3 r;
+    if (v.empty() || std::sscanf(v.c_str(), "%f,%f,%f", &r.x, &r.y, &r.z) != 3) return fallback;
+    return r;
+}
+
+void Furnish(const std::string& fieldFile, Furnished* f) {
+    std::ifstream in(fieldFile);
+    std::map<std::string, size_t> loaded;  // mesh file -> index in f->meshes
+    struct Placed {
+        size_t mesh;
+        Mat4 world;
+    };
+    std::vector<Placed> placed;
+    auto place = [&](const std::string& path, const Mat4& w) {
+        for (const MeshAsset& a : ModelMeshes()) {
+            if (path != a.path) continue;
+            auto it = loaded.find(path);
+            if (it == loaded.end()) {
+                f->meshes.push_back(a.build());
+                it = loaded.emplace(path, f->meshes.size() - 1).first;
+            }
+            placed.push_back({it->second, w});
+        }
+    };
+    for (std::string line; std::getline(in, line);) {
+        Vec3 pos = AttrVec(line, "pos", {}), ang = AttrVec(line, "ang", {}), scale = AttrVec(line, "scale", {1, 1, 1});
+        Mat4 rt = YawPitchRoll(ang.y, ang.x, ang.z) * Translation(pos);
+        Mat4 srt = Scaling(scale.x, scale.y, scale.z) * rt;
+        if (line.find("field,") != std::string::npos) continue;
+        if (line.find("player,") != std::string::npos) {
+            f->start = pos;
+            f->startYaw = ang.y;
+        } else if (line.find("books,") != std::string::npos) {
+            int n = std::atoi(Attr(line, "num").c_str());
+            float step = float(std::atof(Attr(line, "rot").c_str()));
+            for (int i = 0; i < n; ++i)
+                place("xfile/Object/Book.x", YawPitchRoll(ang.y + step * i, ang.x, ang.z) * Translation(pos + Vec3{0, 0.7f * i, 0}));
+        } else if (line.find("book,") != std::string::npos) {
+            place("xfile/Object/Book.x", rt);
+        } else if (line.find("dust,") != std::string::npos) {
+            place("xfile/Object/Dust.x", rt);
+        } else if (line.find("cage") != std::string::npos) {
+            place("xfile/Object/Cage.x", srt);
+        } else {
+            if (line.find("fan") != std::string::npos) place("xfile/Object/Rust.x", srt);
+            if (line.find("gate") != std::string::npos) place("xfile/Object/Gate.x", srt);
+            if (line.find("object,") != std::string::npos) place(Attr(line, "name"), srt);
+            if (line.find("flybox") != std::string::npos) place("xfile/Object/FlyBox.x", srt);
+            if (line.find("tank,") != std::string::npos) place("xfile/Object/Tank.x", Scaling(2) * RotY(ang.y) * Translation(pos));
+            if (line.find("upstage,") != std::string::npos) place("xfile/Object/UpStage.x", Scaling(3) * Translation(pos));
+        }
+    }
+    for (const Placed& p : placed) f->items.push_back({&f->meshes[p.mesh], p.world});
+}
+
 std::string Flat(const std::string& path) {
     std::string s = path;
     for (char& c : s)
@@ -137,6 +214,27 @@ bool WritePreview(const std::string& dir, std::string* error) {
         // From inside: standing near the south wall, looking towards the doorway.
         Image inside = RenderMeshes({{&r.display, Mat4{}}}, TextureByName, 640, 480, {2, 5, -14}, {0, 2, 10});
         if (!WritePng(dir + "/" + Flat(r.displayPath) + "_inside.png", inside, error)) return false;
+    }
+    for (const RoomOutput& r : rooms) {
+        std::string name = std::filesystem::path(r.displayPath).stem().string();
+        std::filesystem::path field =
+            std::filesystem::path(RoomsFolder()).parent_path().parent_path().parent_path() / "data/Field" / (name + ".txt");
+        if (!std::filesystem::exists(field)) continue;
+        Furnished f;
+        Furnish(field.string(), &f);
+        std::vector<RenderItem> items = f.items;
+        items.push_back({&r.display, Mat4{}});
+        std::vector<RenderItem> player;
+        std::vector<Mesh> parts;
+        PlayerPose("stand", &player, &parts);
+        Mat4 at = RotY(f.startYaw) * Translation(f.start);
+        for (RenderItem& it : player) items.push_back({it.mesh, it.world * at});
+        Vec3 facing = TransformDir({0, 0, 1}, RotY(f.startYaw));
+        Vec3 eye = f.start - facing * 5.5f + Vec3{0, 2.8f, 0};
+        Image view = RenderMeshes(items, TextureByName, 640, 480, eye, f.start + facing * 4.0f + Vec3{0, 0.5f, 0});
+        if (!WritePng(dir + "/" + name + "_furnished.png", view, error)) return false;
+        Image high = RenderMeshes(items, TextureByName, 640, 480, {16, 11, -18}, {-4, 1, 6});
+        if (!WritePng(dir + "/" + name + "_furnished_high.png", high, error)) return false;
     }
     for (const char* pose : {"stand", "fan", "walk", "jump", "fly"}) {
         std::vector<RenderItem> items;

@@ -5,6 +5,7 @@
 
 #include "optimise.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -214,14 +215,25 @@ public:
         return false;
     }
 
+    int Line() const { return 1 + int(std::count(s_.begin(), s_.begin() + long(std::min(pos_, s_.size())), '\n')); }
+
 private:
     const std::string& s_;
     size_t pos_ = 0;
 };
 
+bool ParseBody(XTokens& t, Mesh* out, std::string* what);
+
 bool ParseX(const std::string& text, Mesh* out, std::string* what) {
     if (text.compare(0, 16, "xof 0303txt 0032") != 0) return (*what = "not a text X file"), false;
-    XTokens t(text.substr(16));
+    std::string body = text.substr(16);
+    XTokens t(body);
+    bool ok = ParseBody(t, out, what);
+    if (!ok) *what = "line " + std::to_string(t.Line()) + ": " + *what;
+    return ok;
+}
+
+bool ParseBody(XTokens& t, Mesh* out, std::string* what) {
     size_t nv = 0, nf = 0, k = 0;
     if (!t.Expect("Mesh") || !t.Expect("{") || !t.Count(&nv, 65535)) return (*what = "no mesh"), false;
     out->vertices.resize(nv);

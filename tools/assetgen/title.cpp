@@ -20,6 +20,15 @@ namespace {
 
 const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
 
+}  // namespace
+
+std::vector<std::string>& FontProblems() {
+    static std::vector<std::string> problems;
+    return problems;
+}
+
+namespace {
+
 // A loaded font file; an empty one when it cannot be read (reported once by LoadFont).
 struct Font {
     std::string bytes;
@@ -41,7 +50,7 @@ const Font& LoadFont(const std::string& file) {
     f.ok = !f.bytes.empty() &&
            stbtt_InitFont(&f.info, reinterpret_cast<const unsigned char*>(f.bytes.data()),
                           stbtt_GetFontOffsetForIndex(reinterpret_cast<const unsigned char*>(f.bytes.data()), 0));
-    if (!f.ok) std::fprintf(stderr, "assetgen: %s: cannot read the font (package fonts-dejavu-core)\n", path.c_str());
+    if (!f.ok) FontProblems().push_back(path + ": cannot read the font (Debian package fonts-dejavu-core)");
     return f;
 }
 
