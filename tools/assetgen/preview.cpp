@@ -174,6 +174,39 @@ void Furnish(const std::string& fieldFile, Furnished* f) {
     for (const Placed& p : placed) f->items.push_back({&f->meshes[p.mesh], p.world});
 }
 
+// Gimmicks put together as the game places their pieces: the wheel at scale 5 with its back
+// board and four boards, the fly box over its rotor, the tank at scale 2 with markers where its
+// steam jets start.
+bool Assemblies(const std::string& dir, std::string* error) {
+    auto build = [](const char* path) {
+        for (const MeshAsset& a : ModelMeshes())
+            if (std::string(path) == a.path) return a.build();
+        return Mesh{};
+    };
+    Mesh wheel = build("xfile/Object/Wheel.x"), back = build("xfile/Object/BackBoard.x"),
+         board = build("xfile/Object/WheelBoard.x"), box = build("xfile/Object/FlyBox.x"),
+         rotor = build("xfile/Object/Rust.x"), tank = build("xfile/Object/Tank.x");
+    const float turn = 20;  // degrees the wheel has turned
+    Vec3 hub{0, 8, 0};
+    std::vector<RenderItem> w = {{&wheel, Scaling(5) * RotZ(turn) * Translation(hub)},
+                                 {&back, Scaling(5) * RotZ(-turn) * Translation(hub)}};
+    for (int i = 0; i < 4; ++i) {
+        Vec3 at = TransformPoint({0, 6, -1}, RotZ(-(turn + 90.0f * i))) + hub;
+        w.push_back({&board, Scaling(5) * Translation(at)});
+    }
+    if (!WritePng(dir + "/assembly_wheel.png", RenderViews(w, TextureByName, 320), error)) return false;
+    Mat4 boxAt = Translation(0, 1, 0);
+    std::vector<RenderItem> f = {{&box, boxAt},
+                                 {&rotor, RotZ(30) * RotX(90) * Translation(0, -0.15f, 0) * Scaling(0.8f) * boxAt}};
+    if (!WritePng(dir + "/assembly_flybox.png", RenderViews(f, TextureByName, 320), error)) return false;
+    MeshBuilder marks;
+    marks.UseMaterial(Mat("Mark", {1, 0.2f, 0.2f}, 1));
+    for (float s : {-1.0f, 1.0f}) marks.Ellipsoid({s * 0.95f, 5.2f, -0.8f}, {0.12f, 0.12f, 0.12f}, 8, 6);
+    Mesh jets = marks.Build();
+    std::vector<RenderItem> t = {{&tank, Scaling(2)}, {&jets, Mat4{}}};
+    return WritePng(dir + "/assembly_tank.png", RenderViews(t, TextureByName, 320), error);
+}
+
 std::string Flat(const std::string& path) {
     std::string s = path;
     for (char& c : s)
@@ -188,6 +221,7 @@ bool WritePreview(const std::string& dir, std::string* error) {
     std::filesystem::create_directories(dir, ec);
     if (!ContactSheet(dir, error)) return false;
     if (!WritePng(dir + "/title_mockup.png", TitleMockup(), error)) return false;
+    if (!Assemblies(dir, error)) return false;
     for (const MeshAsset& a : ModelMeshes()) {
         Mesh m = a.build();
         if (!WritePng(dir + "/" + Flat(a.path) + ".png", RenderViews({{&m, Mat4{}}}, TextureByName, 256), error))
