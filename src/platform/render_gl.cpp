@@ -155,7 +155,9 @@ Letterbox FitFrame(int width, int height) {
 // --- lifetime -------------------------------------------------------------------------------
 
 CRenderDeviceGL::CRenderDeviceGL(SDL_Window* window, void* context)
-    : window_(window), context_(context), renderStates_(DefaultRenderStates()) {}
+    : window_(window), context_(context) {
+    state_.renderStates = DefaultRenderStates();
+}
 
 std::unique_ptr<CRenderDeviceGL> CRenderDeviceGL::Create(SDL_Window* window, void* context, std::string* error) {
     std::unique_ptr<CRenderDeviceGL> device(new CRenderDeviceGL(window, context));
@@ -305,52 +307,66 @@ std::string CRenderDeviceGL::Describe() const {
 
 // --- state ----------------------------------------------------------------------------------
 
-void CRenderDeviceGL::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) { renderStates_[state] = value; }
-
-uint32_t CRenderDeviceGL::GetRenderState(D3DRENDERSTATETYPE state) const {
-    auto it = renderStates_.find(state);
-    return it == renderStates_.end() ? 0 : it->second;
+uint32_t CRenderDeviceGL::FixedState::RenderState(D3DRENDERSTATETYPE state) const {
+    auto it = renderStates.find(state);
+    return it == renderStates.end() ? 0 : it->second;
 }
+
+bool CRenderDeviceGL::FixedState::operator==(const FixedState& other) const {
+    // Bytewise for the plain colour records: equal bytes mean an equal picture, and a difference
+    // in a byte that does not show (a -0 for a 0) only costs one draw call more.
+    return renderStates == other.renderStates && world == other.world && view == other.view &&
+           projection == other.projection && std::memcmp(&material, &other.material, sizeof material) == 0 &&
+           std::memcmp(&light, &other.light, sizeof light) == 0 && lightOn == other.lightOn &&
+           texture == other.texture;
+}
+
+void CRenderDeviceGL::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) {
+    state_.renderStates[state] = value;
+}
+
+uint32_t CRenderDeviceGL::GetRenderState(D3DRENDERSTATETYPE state) const { return state_.RenderState(state); }
 
 void CRenderDeviceGL::SetTransform(D3DTRANSFORMSTATETYPE which, const D3DXMATRIX& m) {
     switch (which) {
-        case D3DTS_WORLD: world_ = m; break;
-        case D3DTS_VIEW: view_ = m; break;
-        case D3DTS_PROJECTION: projection_ = m; break;
+        case D3DTS_WORLD: state_.world = m; break;
+        case D3DTS_VIEW: state_.view = m; break;
+        case D3DTS_PROJECTION: state_.projection = m; break;
     }
 }
 
 D3DXMATRIX CRenderDeviceGL::GetTransform(D3DTRANSFORMSTATETYPE which) const {
     switch (which) {
-        case D3DTS_WORLD: return world_;
-        case D3DTS_VIEW: return view_;
-        case D3DTS_PROJECTION: return projection_;
+        case D3DTS_WORLD: return state_.world;
+        case D3DTS_VIEW: return state_.view;
+        case D3DTS_PROJECTION: return state_.projection;
     }
     return D3DXMATRIX();
 }
 
 void CRenderDeviceGL::SetLight(uint32_t index, const D3DLIGHT9& light) {
-    if (index == 0) light_ = light;
+    if (index == 0) state_.light = light;
 }
 
 void CRenderDeviceGL::LightEnable(uint32_t index, bool enable) {
-    if (index == 0) lightOn_ = enable;
+    if (index == 0) state_.lightOn = enable;
 }
 
 void CRenderDeviceGL::SetTexture(uint32_t stage, TextureId texture) {
-    if (stage == 0) texture_ = texture;
+    if (stage == 0) state_.texture = texture;
 }
 
-void CRenderDeviceGL::ApplyStates() {
-    if (GetRenderState(D3DRS_ZENABLE)) glEnable(GL_DEPTH_TEST);
+void CRenderDeviceGL::ApplyStates(const FixedState& state) {
+    if (state.RenderState(D3DRS_ZENABLE)) glEnable(GL_DEPTH_TEST);
     else glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);  // Direct3D's default comparison
-    glDepthMask(GetRenderState(D3DRS_ZWRITEENABLE) ? GL_TRUE : GL_FALSE);
-    if (GetRenderState(D3DRS_ALPHABLENDENABLE)) glEnable(GL_BLEND);
+    glDepthMask(state.RenderState(D3DRS_ZWRITEENABLE) ? GL_TRUE : GL_FALSE);
+    if (state.RenderState(D3DRS_ALPHABLENDENABLE)) glEnable(GL_BLEND);
     else glDisable(GL_BLEND);
-    glBlendFunc(GlBlend(GetRenderState(D3DRS_SRCBLEND), GL_ONE), GlBlend(GetRenderState(D3DRS_DESTBLEND), GL_ZERO));
+    glBlendFunc(GlBlend(state.RenderState(D3DRS_SRCBLEND), GL_ONE),
+                GlBlend(state.RenderState(D3DRS_DESTBLEND), GL_ZERO));
     // The frame is never flipped, so clockwise on screen is clockwise in GL's window space.
-    switch (GetRenderState(D3DRS_CULLMODE)) {
+    switch (state.RenderState(D3DRS_CULLMODE)) {
         case D3DCULL_CW:
             glEnable(GL_CULL_FACE);
             glFrontFace(GL_CCW);
@@ -372,21 +388,22 @@ void CRenderDeviceGL::ApplyScreenStates() {
     glDisable(GL_CULL_FACE);
 }
 
-void CRenderDeviceGL::SetShaderState(Source source, const D3DXMATRIX& matrix, TextureId texture, bool clampTexture) {
-    const bool lit = source != Source::Screen && GetRenderState(D3DRS_LIGHTING) != 0;
+void CRenderDeviceGL::SetShaderState(Source source, const FixedState& state, const D3DXMATRIX& matrix,
+                                     TextureId texture, bool clampTexture) {
+    const bool lit = source != Source::Screen && state.RenderState(D3DRS_LIGHTING) != 0;
     SetMatrix(uniforms_[kMatrix], matrix);
-    SetMatrix(uniforms_[kWorld], world_);
+    SetMatrix(uniforms_[kWorld], state.world);
     glUniform1i(uniforms_[kLighting], lit);
     glUniform1i(uniforms_[kVertexColor], source != Source::Mesh);
     glUniform1i(uniforms_[kHasNormal], source == Source::Mesh);
-    SetColor(uniforms_[kMatDiffuse], material_.Diffuse);
-    SetColor(uniforms_[kMatAmbient], material_.Ambient);
-    SetColor(uniforms_[kMatEmissive], material_.Emissive);
-    glUniform1i(uniforms_[kLightOn], lightOn_);
-    SetColor(uniforms_[kLightDiffuse], light_.Diffuse);
-    SetColor(uniforms_[kLightAmbient], light_.Ambient);
+    SetColor(uniforms_[kMatDiffuse], state.material.Diffuse);
+    SetColor(uniforms_[kMatAmbient], state.material.Ambient);
+    SetColor(uniforms_[kMatEmissive], state.material.Emissive);
+    glUniform1i(uniforms_[kLightOn], state.lightOn);
+    SetColor(uniforms_[kLightDiffuse], state.light.Diffuse);
+    SetColor(uniforms_[kLightAmbient], state.light.Ambient);
     // The light's direction is where it travels; N.L wants the way back to it.
-    D3DXVECTOR3 d = -light_.Direction;
+    D3DXVECTOR3 d = -state.light.Direction;
     float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     if (len > 0) d = d / len;
     glUniform3f(uniforms_[kToLight], d.x, d.y, d.z);
@@ -419,9 +436,10 @@ TextureId CRenderDeviceGL::CreateTexture(const Image& image) {
 void CRenderDeviceGL::ReleaseTexture(TextureId texture) {
     auto it = textures_.find(texture);
     if (it == textures_.end()) return;
+    FlushFans();
     glDeleteTextures(1, &it->second.name);
     textures_.erase(it);
-    if (texture_ == texture) texture_ = 0;
+    if (state_.texture == texture) state_.texture = 0;
 }
 
 bool CRenderDeviceGL::GetTextureSize(TextureId texture, int* width, int* height) const {
@@ -471,7 +489,13 @@ void CRenderDeviceGL::ReleaseMeshBuffer(MeshBufferId id) {
 
 // --- frame ----------------------------------------------------------------------------------
 
+void CRenderDeviceGL::BeginScene() {
+    FlushFans();
+    drawCalls_ = 0;
+}
+
 void CRenderDeviceGL::Clear(D3DCOLOR color, float z) {
+    FlushFans();
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
     glViewport(0, 0, kScreenWidth, kScreenHeight);
     glDisable(GL_SCISSOR_TEST);
@@ -484,6 +508,7 @@ void CRenderDeviceGL::Clear(D3DCOLOR color, float z) {
 }
 
 bool CRenderDeviceGL::Present() {
+    FlushFans();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shownFbo_);
     glBlitFramebuffer(0, 0, kScreenWidth, kScreenHeight, 0, 0, kScreenWidth, kScreenHeight, GL_COLOR_BUFFER_BIT,
@@ -521,6 +546,7 @@ bool CRenderDeviceGL::CheckErrors() {
 }
 
 bool CRenderDeviceGL::ReadFrame(Image* out) {
+    FlushFans();
     if (!presentedOnce_) return false;
     out->width = kScreenWidth;
     out->height = kScreenHeight;
@@ -551,18 +577,31 @@ void CRenderDeviceGL::DrawStream(const EffectVertex* vertices, uint32_t count, u
 
 void CRenderDeviceGL::DrawTriangleFan(const EffectVertex* vertices, uint32_t vertexCount) {
     if (!vertices || vertexCount < 3) return;
-    SetShaderState(Source::Effect, world_ * view_ * projection_, texture_, false);
-    ApplyStates();
-    DrawStream(vertices, vertexCount, GL_TRIANGLE_FAN);
+    if (!pendingFans_.empty() && !(pendingState_ == state_)) FlushFans();
+    if (pendingFans_.empty()) pendingState_ = state_;
+    // The fan's triangles (0, i, i + 1) keep its winding, so culling sees them as it would the fan.
+    for (uint32_t i = 1; i + 1 < vertexCount; ++i) {
+        pendingFans_.insert(pendingFans_.end(), {vertices[0], vertices[i], vertices[i + 1]});
+    }
+}
+
+void CRenderDeviceGL::FlushFans() {
+    if (pendingFans_.empty()) return;
+    const FixedState& state = pendingState_;
+    SetShaderState(Source::Effect, state, state.world * state.view * state.projection, state.texture, false);
+    ApplyStates(state);
+    DrawStream(pendingFans_.data(), uint32_t(pendingFans_.size()), GL_TRIANGLES);
+    pendingFans_.clear();
 }
 
 void CRenderDeviceGL::DrawMeshSubset(MeshBufferId id, uint32_t subset) {
+    FlushFans();
     auto it = meshes_.find(id);
     if (it == meshes_.end() || subset >= it->second.subsets.size()) return;
     const MeshSubset& range = it->second.subsets[subset];
     if (range.faceCount == 0) return;
-    SetShaderState(Source::Mesh, world_ * view_ * projection_, texture_, false);
-    ApplyStates();
+    SetShaderState(Source::Mesh, state_, state_.world * state_.view * state_.projection, state_.texture, false);
+    ApplyStates(state_);
     glBindVertexArray(it->second.vao);
     glDrawElements(GL_TRIANGLES, GLsizei(range.faceCount * 3), GL_UNSIGNED_SHORT,
                    reinterpret_cast<void*>(size_t(range.faceStart) * 3 * sizeof(uint16_t)));
@@ -571,13 +610,14 @@ void CRenderDeviceGL::DrawMeshSubset(MeshBufferId id, uint32_t subset) {
 
 void CRenderDeviceGL::DrawScreenTriangles(const std::vector<EffectVertex>& vertices, TextureId texture, bool clamp) {
     if (vertices.empty()) return;
-    SetShaderState(Source::Screen, ScreenMatrix(), texture, clamp);
+    SetShaderState(Source::Screen, state_, ScreenMatrix(), texture, clamp);
     ApplyScreenStates();
     DrawStream(vertices.data(), uint32_t(vertices.size()), GL_TRIANGLES);
 }
 
 void CRenderDeviceGL::DrawSprite(TextureId texture, const RECT& source, const D3DXVECTOR3& center,
                                  const D3DXMATRIX& transform, D3DCOLOR color) {
+    FlushFans();
     auto it = textures_.find(texture);
     if (it == textures_.end()) return;
     const float tw = float(it->second.width), th = float(it->second.height);
@@ -595,6 +635,7 @@ void CRenderDeviceGL::DrawSprite(TextureId texture, const RECT& source, const D3
 void CRenderDeviceGL::DrawText(int x, int y, const std::string& text, D3DCOLOR color) {
     // The debug font is about twice the height of the built-in one; drawn at its scale, doubled.
     constexpr float kScale = 2.0f;
+    FlushFans();
     // The built-in font knows printable ASCII only (and would read outside its table otherwise).
     std::string line = text.substr(0, kMaxTextChars);
     for (char& c : line) {

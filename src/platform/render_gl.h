@@ -4,6 +4,12 @@
 // emissive + diffuse lighting, texture times colour, D3D culling, depth and blend states);
 // Present copies it into the window letterboxed and keeps a copy for ReadFrame.
 //
+// Triangle fans are not drawn at once: consecutive fans made with the same state and texture are
+// gathered and drawn as one list of triangles when the state of the next fan differs or anything
+// else happens (another kind of draw, a clear, the end of the scene, presenting, reading the
+// frame, releasing a texture). A blowing fan's hundreds of wind quads so cost a handful of draw
+// calls, and the picture is the one the separate fans would give, in the same order.
+//
 // Made by CWindowSDL::CreateDevice, owned by CDirectX. The device owns its GL context and must
 // be destroyed before the window it draws into. No SDL or GL header here.
 #pragma once
@@ -44,7 +50,7 @@ public:
     D3DXMATRIX GetTransform(D3DTRANSFORMSTATETYPE which) const override;
     void SetLight(uint32_t index, const D3DLIGHT9& light) override;
     void LightEnable(uint32_t index, bool enable) override;
-    void SetMaterial(const D3DMATERIAL9& material) override { material_ = material; }
+    void SetMaterial(const D3DMATERIAL9& material) override { state_.material = material; }
     void SetTexture(uint32_t stage, TextureId texture) override;
 
     TextureId CreateTexture(const Image& image) override;
@@ -52,8 +58,8 @@ public:
     bool GetTextureSize(TextureId texture, int* width, int* height) const override;
 
     void Clear(D3DCOLOR color, float z) override;
-    void BeginScene() override { drawCalls_ = 0; }
-    void EndScene() override {}
+    void BeginScene() override;
+    void EndScene() override { FlushFans(); }
     bool Present() override;
     bool Reset() override { return true; }
 
@@ -66,7 +72,7 @@ public:
                     D3DCOLOR color) override;
     void DrawText(int x, int y, const std::string& text, D3DCOLOR color) override;
     bool ReadFrame(Image* out) override;
-    uint32_t DrawCallsThisFrame() const override { return drawCalls_; }
+    uint32_t DrawCallsThisFrame() const override { return drawCalls_ + (pendingFans_.empty() ? 0 : 1); }
 
     // "4.5 (Core Profile) Mesa 22.3.6" and the like, for the start-up log.
     std::string Describe() const;
@@ -80,6 +86,18 @@ private:
         uint32_t vao = 0, vbo = 0, ibo = 0;
         std::vector<MeshSubset> subsets;
     };
+    // Everything a draw's picture depends on besides its vertices.
+    struct FixedState {
+        std::map<uint32_t, uint32_t> renderStates;
+        D3DXMATRIX world, view, projection;
+        D3DMATERIAL9 material;
+        D3DLIGHT9 light;
+        bool lightOn = false;
+        TextureId texture = 0;
+
+        uint32_t RenderState(D3DRENDERSTATETYPE state) const;
+        bool operator==(const FixedState& other) const;
+    };
     // How a draw takes its colour; everything else comes from the device's state.
     enum class Source { Effect, Mesh, Screen };
 
@@ -88,10 +106,13 @@ private:
     bool MakeProgram(std::string* error);
     bool MakeFrameBuffers(std::string* error);
     void MakeStreamBuffer();
-    void ApplyStates();
+    void ApplyStates(const FixedState& state);
     void ApplyScreenStates();
-    void SetShaderState(Source source, const D3DXMATRIX& matrix, TextureId texture, bool clampTexture);
+    void SetShaderState(Source source, const FixedState& state, const D3DXMATRIX& matrix, TextureId texture,
+                        bool clampTexture);
     void DrawStream(const EffectVertex* vertices, uint32_t count, uint32_t mode);
+    // Draws the gathered fans, if any, with the state they were made with.
+    void FlushFans();
     void DrawScreenTriangles(const std::vector<EffectVertex>& vertices, TextureId texture, bool clamp);
     // Drains GL's error flags; each kind of error is reported on stderr once. False if any was set.
     bool CheckErrors();
@@ -100,12 +121,10 @@ private:
     void* context_;
     bool clipControl_ = false;
 
-    std::map<uint32_t, uint32_t> renderStates_;
-    D3DXMATRIX world_, view_, projection_;
-    D3DMATERIAL9 material_;
-    D3DLIGHT9 light_;
-    bool lightOn_ = false;
-    TextureId texture_ = 0;
+    FixedState state_;
+    // Fans waiting to be drawn, as triangles, and the state they were all made with.
+    std::vector<EffectVertex> pendingFans_;
+    FixedState pendingState_;
 
     std::map<TextureId, Texture> textures_;
     std::map<MeshBufferId, MeshBuffer> meshes_;

@@ -1,5 +1,6 @@
 #include "platform/render_recorder.h"
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -40,6 +41,15 @@ bool MeshBufferValid(const std::vector<MeshVertex>& vertices, const std::vector<
 }
 
 uint32_t DrawState::RenderState(D3DRENDERSTATETYPE state) const { return Lookup(renderStates, state); }
+
+bool DrawState::operator==(const DrawState& other) const {
+    // The colour records bytewise: equal bytes draw alike; a difference that does not show only
+    // splits a batch.
+    return renderStates == other.renderStates && world == other.world && view == other.view &&
+           projection == other.projection && std::memcmp(&material, &other.material, sizeof material) == 0 &&
+           texture == other.texture && lightEnabled == other.lightEnabled &&
+           std::memcmp(&light, &other.light, sizeof light) == 0 && fvf == other.fvf;
+}
 
 CRenderDeviceRecorder::CRenderDeviceRecorder() { state_.renderStates = DefaultRenderStates(); }
 
@@ -111,7 +121,7 @@ TextureId CRenderDeviceRecorder::CreateTexture(const Image& image) {
 }
 
 void CRenderDeviceRecorder::ReleaseTexture(TextureId texture) {
-    textures_.erase(texture);
+    if (textures_.erase(texture)) fanBatchOpen_ = false;
     if (state_.texture == texture) state_.texture = 0;
 }
 
@@ -129,19 +139,25 @@ const Image* CRenderDeviceRecorder::TextureImage(TextureId texture) const {
 }
 
 void CRenderDeviceRecorder::Clear(D3DCOLOR color, float z) {
+    fanBatchOpen_ = false;
     lastClearColor = color;
     lastClearZ = z;
     ++clearCount;
 }
 
 void CRenderDeviceRecorder::BeginScene() {
+    fanBatchOpen_ = false;
     drawCallsThisFrame_ = 0;
     inScene = true;
 }
 
-void CRenderDeviceRecorder::EndScene() { inScene = false; }
+void CRenderDeviceRecorder::EndScene() {
+    fanBatchOpen_ = false;
+    inScene = false;
+}
 
 bool CRenderDeviceRecorder::Present() {
+    fanBatchOpen_ = false;
     lastFrameDrawCalls_ = drawCallsThisFrame_;
     ++framesPresented_;
     return true;
@@ -149,8 +165,13 @@ bool CRenderDeviceRecorder::Present() {
 
 void CRenderDeviceRecorder::Record(DrawRecord record) {
     record.state = state_;
+    const bool isFan = record.kind == DrawRecord::Kind::Fan;
+    const bool joins = isFan && fanBatchOpen_ && fanBatchState_ == state_;
+    if (!joins) ++drawCallsThisFrame_;
+    record.drawCall = drawCallsThisFrame_ - 1;
+    fanBatchOpen_ = isFan;
+    if (isFan && !joins) fanBatchState_ = state_;
     records.push_back(std::move(record));
-    ++drawCallsThisFrame_;
 }
 
 void CRenderDeviceRecorder::DrawTriangleFan(const EffectVertex* vertices, uint32_t vertexCount) {
@@ -181,6 +202,7 @@ const MeshBufferData* CRenderDeviceRecorder::MeshBuffer(MeshBufferId mesh) const
 }
 
 void CRenderDeviceRecorder::DrawMeshSubset(MeshBufferId mesh, uint32_t subset) {
+    fanBatchOpen_ = false;  // whether it draws or not, as on the GL device
     const MeshBufferData* data = MeshBuffer(mesh);
     if (!data || subset >= data->subsets.size()) {
         ++rejectedDraws_;
@@ -195,6 +217,7 @@ void CRenderDeviceRecorder::DrawMeshSubset(MeshBufferId mesh, uint32_t subset) {
 
 void CRenderDeviceRecorder::DrawSprite(TextureId texture, const RECT& source, const D3DXVECTOR3& center,
                                        const D3DXMATRIX& transform, D3DCOLOR color) {
+    fanBatchOpen_ = false;
     if (!TextureImage(texture)) {
         ++rejectedDraws_;
         return;

@@ -3,6 +3,11 @@
 // read its records to check what the game drew and with which render states, transforms,
 // material, texture and light. Textures keep their pictures and mesh buffers their data, so a
 // test can look at what was uploaded. Made by main() for --headless and by the tests.
+//
+// Draw calls are counted as the GL device makes them: consecutive triangle fans with the same
+// state count as one call (it draws them together) until the state of a fan differs or anything
+// else happens (another kind of draw, a clear, begin or end of scene, presenting, reading the
+// frame, releasing a texture). Every fan is still recorded on its own.
 #pragma once
 
 #include <cstdint>
@@ -24,12 +29,15 @@ struct DrawState {
     uint32_t fvf = 0;
 
     uint32_t RenderState(D3DRENDERSTATETYPE state) const;
+    bool operator==(const DrawState& other) const;
 };
 
 struct DrawRecord {
     enum class Kind { Fan, MeshSubset, Sprite, Text };
     Kind kind = Kind::Fan;
     DrawState state;
+    // Which draw call of its frame this went into, from 0: fans drawn together share it.
+    uint32_t drawCall = 0;
 
     // Fan: a copy of the vertices.
     std::vector<EffectVertex> vertices;
@@ -88,7 +96,10 @@ public:
     void DrawSprite(TextureId texture, const RECT& source, const D3DXVECTOR3& center, const D3DXMATRIX& transform,
                     D3DCOLOR color) override;
     void DrawText(int x, int y, const std::string& text, D3DCOLOR color) override;
-    bool ReadFrame(Image*) override { return false; }
+    bool ReadFrame(Image*) override {
+        fanBatchOpen_ = false;
+        return false;
+    }
     uint32_t DrawCallsThisFrame() const override { return drawCallsThisFrame_; }
 
     // --- for tests ---------------------------------------------------------------------------
@@ -116,6 +127,7 @@ public:
     bool inScene = false;
 
 private:
+    // Appends the record; a fan that continues the open batch of fans is not a new draw call.
     void Record(DrawRecord record);
 
     DrawState state_;
@@ -131,6 +143,8 @@ private:
     uint32_t lastFrameDrawCalls_ = 0;
     uint64_t framesPresented_ = 0;
     uint32_t rejectedDraws_ = 0;
+    bool fanBatchOpen_ = false;  // the last draw call was fans made with state_ as it is now
+    DrawState fanBatchState_;
 };
 
 std::unique_ptr<IRenderDevice> CreateRenderDeviceRecorder();

@@ -1,0 +1,105 @@
+#include "player/player_fan.h"
+
+#include "app/directx.h"
+#include "app/scene.h"
+#include "effect/fan_wind.h"
+#include "object/object_manager.h"
+#include "platform/random.h"
+#include "platform/services.h"
+#include "player/player.h"
+#include "resource/mesh_manager.h"
+
+namespace {
+
+// How the fan sits in the hand: shrunk, lifted off the palm, tipped forward and a little aside.
+constexpr float kFanScale = 0.3f;
+const D3DXVECTOR3 kHandOffset(0.02f, 0.1f, 0.0f);
+constexpr float kHeldPitch = 160.0f;
+constexpr float kHeldRoll = 20.0f;
+
+D3DXMATRIX RotationY(float degrees) {
+    D3DXMATRIX m;
+    D3DXMatrixRotationY(&m, degrees * kDegToRad);
+    return m;
+}
+
+D3DXMATRIX Translation(const D3DXVECTOR3& v) {
+    D3DXMATRIX m;
+    D3DXMatrixTranslation(&m, v.x, v.y, v.z);
+    return m;
+}
+
+}  // namespace
+
+void CPlayerFan::Init(CDirectX* directX) {
+    // A fixed seed makes a recorded run replay with the same dust and wind.
+    const PlatformServices& platform = Platform();
+    GameSrand(platform.hasSeed ? platform.seed : timeGetTime());
+    device = directX;
+    fanMesh = CMeshManager::Instance()->GetMesh(directX, "xfile/Item/Fan.x");
+    motorMesh = CMeshManager::Instance()->GetMesh(directX, "xfile/Item/Motor.x");
+    windDelay = 0;
+}
+
+void CPlayerFan::Update() {
+    if (!player) return;
+    isBlowing = 0;
+    Spin();
+    if (player->isFanOn != 1) return;
+    isBlowing = 1;
+    Blow();
+    bladeMatrix = RotationY(spinAngle) * fanMatrix;
+}
+
+void CPlayerFan::Spin() {
+    const bool fanOn = player->isFanOn != 0, gliding = player->isGliding != 0;
+    if (fanOn && !gliding) {
+        spinSpeed += spinAccel;
+        if (spinSpeed > spinMax) spinSpeed = spinMax;
+    } else if (gliding && !fanOn) {
+        // Gliding, the air drives the blade backward.
+        spinSpeed -= spinAccel;
+        if (spinSpeed < -spinMax) spinSpeed = -spinMax;
+    } else if (spinSpeed <= 0) {
+        spinSpeed += spinAccel;
+    } else {
+        spinSpeed -= spinAccel;
+    }
+    spinAngle += spinSpeed;
+    if (spinAngle >= 360.0f) spinAngle = 0;
+}
+
+void CPlayerFan::Blow() {
+    if (windCounter >= windDelay) {
+        auto* wind = new CFanWindEffect();
+        wind->player = player;
+        wind->playerFan = this;
+        wind->Init(device);
+        CObjectManager::Instance()->AddScreenObject(wind);
+        windDelay = windInterval;
+        windCounter = 0;
+    }
+    ++windCounter;
+}
+
+void CPlayerFan::Pose() {
+    D3DXMatrixScaling(&scaleMatrix, kFanScale, kFanScale, kFanScale);
+    offsetMatrix = Translation(kHandOffset);
+    fanPitch = kHeldPitch;
+    D3DXMatrixRotationX(&pitchMatrix, fanPitch * kDegToRad);
+    D3DXMATRIX roll;
+    D3DXMatrixRotationZ(&roll, kHeldRoll * kDegToRad);
+    fanMatrix = scaleMatrix * offsetMatrix * pitchMatrix * roll * player->rightHandPose * RotationY(player->rotation.y);
+}
+
+void CPlayerFan::Draw(SceneContext* context) {
+    if (!player || !context || !context->directX || !context->directX->device) return;
+    IRenderDevice* renderDevice = context->directX->device;
+    Pose();
+    const D3DXMATRIX atPlayer = Translation(player->position);
+    renderDevice->SetTransform(D3DTS_WORLD, fanMatrix * atPlayer);
+    if (motorMesh) motorMesh->Draw(renderDevice);
+    bladeMatrix = RotationY(spinAngle) * fanMatrix;
+    renderDevice->SetTransform(D3DTS_WORLD, bladeMatrix * atPlayer);
+    if (fanMesh) fanMesh->Draw(renderDevice);
+}

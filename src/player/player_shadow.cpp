@@ -1,0 +1,48 @@
+#include "player/player_shadow.h"
+
+#include "app/directx.h"
+#include "app/scene.h"
+#include "player/player.h"
+#include "resource/texture_manager.h"
+
+namespace {
+
+constexpr const char* kTextureFile = "texture/Effect/Shadow.png";
+constexpr float kShrinkHeight = 10.0f;  // the square would vanish this far up, if not held at its minimum
+constexpr float kLift = 0.016f;  // above the floor, so the two do not fight over depth
+constexpr D3DCOLOR kColor = 0x96FFFFFF;  // white, alpha 150
+
+}  // namespace
+
+void CPlayerShadow::Init(CDirectX* directX) {
+    texture = CTextureManager::Instance()->GetTextureEx(directX, textureWidth, textureHeight, kTextureFile);
+    scale.x = scale.z = maxHalfSize;
+    kind = Kind::PlayerShadow;
+}
+
+float CPlayerShadow::HalfSizeAt(float heightAboveGround) const {
+    const float half = (1.0f - heightAboveGround / kShrinkHeight) * maxHalfSize;
+    return half <= minHalfSize ? minHalfSize : half;
+}
+
+void CPlayerShadow::Draw(SceneContext* context) {
+    if (!player || !context || !context->directX || !context->directX->device) return;
+    IRenderDevice* device = context->directX->device;
+    position = player->position;
+    height = player->groundDistance;
+    scale.x = HalfSizeAt(height);
+    position.y = player->position.y - height + kLift;
+    scale.z = scale.x;
+
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    device->SetTexture(0, texture ? texture->texture : 0);
+    device->SetRenderState(D3DRS_LIGHTING, 0);
+    device->SetTransform(D3DTS_WORLD, D3DXMATRIX());
+    const float x = position.x, y = position.y, z = position.z;
+    const EffectVertex quad[4] = {{x - scale.x, y, z + scale.z, kColor, 0, 0},
+                                  {x + scale.x, y, z + scale.z, kColor, 1, 0},
+                                  {x + scale.x, y, z - scale.z, kColor, 1, 1},
+                                  {x - scale.x, y, z - scale.z, kColor, 0, 1}};
+    device->DrawTriangleFan(quad, 4);
+    device->SetRenderState(D3DRS_LIGHTING, 1);
+}
