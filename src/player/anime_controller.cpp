@@ -1,31 +1,34 @@
 #include "player/anime_controller.h"
 
+#include "anime/anime_sets.h"
 #include "platform/services.h"
 #include "player/player.h"
 
 namespace {
 
-// What each state announces when it is chosen; the fan states have no set and say nothing.
-struct StateLine {
-    AnimeState state;
-    const char* line;
-};
-constexpr StateLine kStateLines[] = {
-    {ANIME_FREE, "モーションをFREEに切り替えをしました"},
-    {ANIME_MOVE, "モーションをMOVEに切り替えをしました"},
-    {ANIME_JUMP, "モーションをJUMPに切り替えをしました"},
-    {ANIME_FLY, "モーションをFlyに切り替えをしました"},
-};
+// A set as the controller makes it: player first (Init reads it), then the device.
+template <class Set>
+void MakeSet(std::unique_ptr<Set>* set, CPlayer* player, CDirectX* device) {
+    if (*set) return;
+    *set = std::make_unique<Set>();
+    (*set)->player = player;
+    (*set)->Init();
+    (*set)->device = device;
+}
 
 }  // namespace
 
 CAnimeController::CAnimeController() = default;
-
-// TODO(player): own and destroy the four motion sets once their headers are in the tree.
 CAnimeController::~CAnimeController() = default;
 
-// TODO(player): make, initialise and start the motion sets once their headers are in the tree.
-void CAnimeController::CreateSets() {}
+void CAnimeController::CreateSets() {
+    MakeSet(&moveAnime, player, device);
+    MakeSet(&freeAnime, player, device);
+    MakeSet(&jumpAnime, player, device);
+    MakeSet(&flyAnime, player, device);
+    current = freeAnime.get();
+    current->Start();
+}
 
 AnimeState CAnimeController::SelectState() const {
     const CPlayer& p = *player;
@@ -36,15 +39,47 @@ AnimeState CAnimeController::SelectState() const {
     return ANIME_FREE;
 }
 
+CAnimeBase* CAnimeController::SetOf(AnimeState chosen, const char** line) const {
+    struct Choice {
+        AnimeState state;
+        CAnimeBase* set;
+        const char* line;
+    };
+    const Choice choices[] = {
+        {ANIME_FREE, freeAnime.get(), "モーションをFREEに切り替えをしました"},
+        {ANIME_MOVE, moveAnime.get(), "モーションをMOVEに切り替えをしました"},
+        {ANIME_JUMP, jumpAnime.get(), "モーションをJUMPに切り替えをしました"},
+        {ANIME_FLY, flyAnime.get(), "モーションをFlyに切り替えをしました"},
+    };
+    for (const Choice& choice : choices) {
+        if (choice.state == chosen) {
+            *line = choice.line;
+            return choice.set;
+        }
+    }
+    *line = nullptr;
+    return nullptr;
+}
+
 void CAnimeController::Update() {
+    if (!current) return;  // CreateSets has not run
     const AnimeState chosen = SelectState();
     if (chosen != state) {
         state = chosen;
-        for (const StateLine& entry : kStateLines) {
-            if (entry.state == chosen) ConsoleLine(entry.line);
+        const char* line = nullptr;
+        if (CAnimeBase* set = SetOf(chosen, &line)) {
+            current = set;
+            ConsoleLine(line);
         }
+        // Also when a fan state kept the old set: it starts again from its first motion.
+        current->Start();
     }
+    current->Update();
+    ApplyPose();
 }
 
-// TODO(player): copy the running motion's pose once the motion sets are in the tree.
-void CAnimeController::ApplyPose() {}
+void CAnimeController::ApplyPose() {
+    if (!current || !current->currentMotion || !current->currentMotion->currentPose) return;
+    const PoseArray& pose = *current->currentMotion->currentPose;
+    for (int part = 0; part < PART_COUNT; ++part) player->PartPose(part) = pose[part];
+}

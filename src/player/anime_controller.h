@@ -34,10 +34,14 @@ public:
     CPlayer* player = nullptr;
     int state = ANIME_FREE;
     CAnimeBase* current = nullptr;
-    // The four sets, owned (made by CreateSets).
-    CMoveAnime* moveAnime = nullptr;
-    CFreeAnime* freeAnime = nullptr;
-    CJumpAnime* jumpAnime = nullptr;
-    CFlyAnime* flyAnime = nullptr;
+    // The four sets, made by CreateSets. The fan states have none: they keep the one running.
+    std::unique_ptr<CMoveAnime> moveAnime;
+    std::unique_ptr<CFreeAnime> freeAnime;
+    std::unique_ptr<CJumpAnime> jumpAnime;
+    std::unique_ptr<CFlyAnime> flyAnime;
     CDirectX* device = nullptr;
+
+private:
+    // The set a state runs, with the line that announces it; null for the fan states.
+    CAnimeBase* SetOf(AnimeState chosen, const char** line) const;
 };

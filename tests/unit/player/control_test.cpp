@@ -23,6 +23,7 @@
 #include "platform/render_recorder.h"
 #include "platform/services.h"
 #include "platform/sound_null.h"
+#include "anime/anime_sets.h"
 #include "player/anime_controller.h"
 #include "player/player_camera.h"
 #include "player/player.h"
@@ -324,6 +325,23 @@ TEST_F(PlayerControlTest, WithTheFanUpTheKeysNeitherTurnNorWalk) {
     const D3DXVECTOR3 at = player_->position;
     Frame();
     EXPECT_EQ(player_->position.z, at.z);
+}
+
+TEST_F(PlayerControlTest, RaisedFanHoldsTheMotionAndLoweringItLetsTheSameSetCarryOn) {
+    Play("4 button left down\n12 button left up\n");
+    Frames(3);
+    const CAnimeController& controller = *player_->motion;
+    ASSERT_EQ(controller.current, controller.freeAnime.get());
+    const float standingCount = controller.current->frameCount;
+    Frames(8);
+    EXPECT_EQ(controller.current->frameCount, standingCount);
+    // The hand follows the fan pose: up and forward of where it hangs.
+    const D3DXMATRIX& hand = player_->rightHandPose;
+    EXPECT_GT(hand.m[3][2], 0.3f);
+    EXPECT_GT(hand.m[3][1], 0.0f);
+    Frame();  // frame 12: the fan drops, the standing set goes on
+    EXPECT_EQ(controller.current, controller.freeAnime.get());
+    EXPECT_FLOAT_EQ(controller.current->frameCount, standingCount + 0.2f);
 }
 
 // --- gliding ---------------------------------------------------------------------------------

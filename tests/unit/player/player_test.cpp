@@ -14,6 +14,7 @@
 #include "object/object_manager.h"
 #include "platform/render_recorder.h"
 #include "platform/services.h"
+#include "anime/anime_sets.h"
 #include "player/anime_controller.h"
 #include "player/camera.h"
 #include "player/player.h"
@@ -202,7 +203,7 @@ TEST_F(PlayerTest, ControllerChoosesTheStateFromTheFlags) {
     }
 }
 
-TEST_F(PlayerTest, EachStateChangePrintsOneLineAndTheFanStatesNone) {
+TEST_F(PlayerTest, EachStateChangePrintsOneLineAndTheFanStatesNothing) {
     struct Step {
         int moving, airborne, gliding, fanOn;
         std::vector<std::string> printed;
@@ -213,8 +214,8 @@ TEST_F(PlayerTest, EachStateChangePrintsOneLineAndTheFanStatesNone) {
         {1, 0, 0, 1, {}},  // walking with the fan up: no set of its own
         {1, 0, 0, 0, {"モーションをMOVEに切り替えをしました"}},
         {0, 1, 0, 0, {"モーションをJUMPに切り替えをしました"}},
-        {0, 1, 1, 0, {"モーションをFlyに切り替えをしました"}},
-        {0, 0, 0, 1, {}},
+        {0, 1, 1, 0, {"モーションをFlyに切り替えをしました", "Flyを初期化しました"}},
+        {0, 0, 0, 1, {"Flyを初期化しました"}},  // the controller is silent; the kept set restarts
         {0, 0, 0, 0, {"モーションをFREEに切り替えをしました"}},
     };
     CAnimeController& controller = Controller();
@@ -229,6 +230,37 @@ TEST_F(PlayerTest, EachStateChangePrintsOneLineAndTheFanStatesNone) {
             << "moving " << step.moving << " airborne " << step.airborne << " gliding " << step.gliding << " fan "
             << step.fanOn;
     }
+}
+
+TEST_F(PlayerTest, ChosenSetRestartsOnEveryChangeAlsoBackFromAFanState) {
+    CAnimeController& controller = Controller();
+    testing::internal::CaptureStdout();
+    player_->isMoving = 1;
+    for (int i = 0; i < 8; ++i) controller.Update();  // past the left stride's 6 frames
+    ASSERT_EQ(controller.current, controller.moveAnime.get());
+    ASSERT_EQ(controller.moveAnime->motionIndex, 2);
+    for (int fanOn : {1, 0}) {
+        player_->isFanOn = fanOn;
+        controller.Update();
+        EXPECT_EQ(controller.current, controller.moveAnime.get()) << "fan " << fanOn;
+        EXPECT_EQ(controller.moveAnime->motionIndex, 1) << "fan " << fanOn;  // the left stride again
+        EXPECT_FLOAT_EQ(controller.moveAnime->frameCount, 0.2f) << "fan " << fanOn;
+    }
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(PlayerTest, ControllerGivesThePlayerTheBlendedPoseByPart) {
+    CAnimeController& controller = Controller();
+    // The standing set reaches its breathing-in pose in its sixth frame.
+    for (int i = 0; i < 6; ++i) controller.Update();
+    EXPECT_NEAR(Origin(player_->bodyPose).y, -0.04f, 1e-5f);
+    EXPECT_NEAR(Origin(player_->headPose).y, -0.04f + 0.42f, 1e-5f);
+    EXPECT_NEAR(Origin(player_->waistPose).y, -0.04f - 0.2f, 1e-5f);
+    EXPECT_NEAR(Origin(player_->leftShoesPose).x, -0.18f, 1e-5f);
+    EXPECT_NEAR(Origin(player_->rightShoesPose).x, 0.18f, 1e-5f);
+    EXPECT_LT(Origin(player_->leftHandPose).x, -0.3f);
+    EXPECT_GT(Origin(player_->rightHandPose).x, 0.3f);
+    EXPECT_GT(Origin(player_->rightArmPose).x, 0.1f);
 }
 
 }  // namespace
