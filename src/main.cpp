@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "app/options.h"
+#include "app/scene_game.h"
 #include "app/scene_manager.h"
 #include "app/scene_view_mesh.h"
 #include "app/trace.h"
@@ -184,7 +185,8 @@ int main(int argc, char** argv) {
                                                          : SceneManager::FullScreen::Ask;
     SceneManager manager;
     if (!options.viewMesh.empty()) manager.SetScene(0, std::make_unique<SceneViewMesh>(options.viewMesh));
-    if (!manager.Startup(answer)) return 1;
+    if (options.room >= 0) SceneGame::SetStartRoom(options.room);
+    if (!manager.Startup(answer, options.room >= 0 ? 1 : 0)) return 1;
 
     int exitCode = 0;
     for (uint64_t frame = 1;; ++frame) {

@@ -2,25 +2,145 @@
 
 #include "app/directx.h"
 #include "app/scene_manager.h"
+#include "audio/sound_manager.h"
+#include "event/event_camera.h"
+#include "field/field_manager.h"
+#include "object/object_manager.h"
 #include "platform/services.h"
+#include "player/camera.h"
+#include "player/player.h"
+#include "player/player_camera.h"
+#include "player/player_fan.h"
+#include "player/player_shadow.h"
 
-void SceneGame::Init(SceneContext*) {
-    ShowCursor(false);
-    lastFrameTime = timeGetTime();
-    fade = 0;
-    fadingOut = 0;
+int SceneGame::startRoom_ = 0;
+
+namespace {
+constexpr int kQuitKey = 0x30;  // the 0 key of the main keyboard
+constexpr D3DCOLOR kClearColour = 0xFF141414;
+}  // namespace
+
+void SceneGame::CreatePlayerAndFan(SceneContext* context) {
+    auto* player = new CPlayer();
+    player->Init(context->directX);
+    player->kind = Kind::Player;
+    auto* fan = new CPlayerFan();
+    fan->Init(context->directX);
+    fan->kind = Kind::PlayerFan;
+    fan->player = player;
+    player->fan = fan;
+    CObjectManager::Instance()->AddObject(player);
+    CObjectManager::Instance()->AddObject(fan);
 }
 
+void SceneGame::CreateCameras(SceneContext* context) {
+    CCameraManager* cameras = CCameraManager::Instance();
+    if (cameras->Find(0)) return;
+    auto* eventCamera = new CEventCamera();
+    eventCamera->kind = 1;
+    cameras->Add(eventCamera);
+    auto* playerCamera = new CPlayerCamera();
+    cameras->Add(playerCamera);
+    cameras->SetActive(0);
+    if (auto* player = dynamic_cast<CPlayer*>(CObjectManager::Instance()->GetPlayer())) player->camera = playerCamera;
+    playerCamera->Attach(CObjectManager::Instance());
+    context->camera = playerCamera;
+    playerCamera->device = context->directX;
+}
+
+void SceneGame::CreateFadeSprite(SceneContext* context) {
+    fadeSprite = std::make_unique<CSprite>();
+    fadeSprite->Create(context->directX->device);
+    fadeSprite->posX = 320.0f;
+    fadeSprite->posY = 240.0f;
+    fadeSprite->srcX = 1;
+    fadeSprite->srcY = 1;
+    fadeSprite->srcWidth = 1;
+    fadeSprite->srcHeight = 1;
+    fadeSprite->LoadTexture(context->directX, "texture/White.bmp");
+    fadeSprite->scaleX = 640.0f;
+    fadeSprite->scaleY = 480.0f;
+}
+
+void SceneGame::Init(SceneContext* context) {
+    ShowCursor(false);
+    lastFrameTime = timeGetTime();
+    CreatePlayerAndFan(context);
+
+    auto* field = new CFieldManager();
+    field->device = context->directX;
+    field->hitCheck = 1;
+    field->ReadFieldFile(context->directX, CFieldManager::kRoomFiles[startRoom_]);
+    field->kind = Kind::FieldManager;
+    CObjectManager::Instance()->AddObject(field);
+
+    if (auto* player = dynamic_cast<CPlayer*>(CObjectManager::Instance()->GetPlayer()))
+        player->CreateShadow(context->directX);
+    CreateCameras(context);
+
+    CSoundManager* sound = CSoundManager::Instance();
+    sound->Load(0, SoundId::StageMusic, nullptr, "sound/STEP_BACK.wav");
+    sound->Play(SoundId::StageMusic, 1);
+    sound->listenerObject = CObjectManager::Instance()->GetPlayer();
+
+    fade = 250;
+    fadingOut = 0;
+    CreateFadeSprite(context);
+    // The scripted-event machinery starts here once it exists.
+    CObjectManager::Instance()->Init(context->directX);
+    SetCursorPos(320, 240);
+}
+
+void SceneGame::ViewFromActiveCamera(SceneContext* context) {
+    CCameraBase* camera = CCameraManager::Instance()->active;
+    if (!camera) return;
+    IRenderDevice* device = context->directX->device;
+    camera->Update();
+    D3DXMatrixPerspectiveFovLH(&camera->projection, camera->fovDeg * kDegToRad, camera->aspect, camera->nearZ,
+                               camera->farZ);
+    device->SetTransform(D3DTS_PROJECTION, camera->projection);
+    D3DXMatrixLookAtLH(&camera->view, &camera->eye, &camera->at, &camera->up);
+    device->SetTransform(D3DTS_VIEW, camera->view);
+}
+
+// One frame, in this order. A change of this order changes how the game plays.
 int SceneGame::Update(SceneContext* context) {
     IRenderDevice* device = context->directX->device;
-    if (GetAsyncKeyState(0x30) & 1) fadingOut = 1;
-    if (fadingOut) return 0;
+    // 1. Scripted events advance here once they exist.
+    CObjectManager::Instance()->Update();
+    if (GetAsyncKeyState(kQuitKey) & 1) fadingOut = 1;
+    if (fadingOut == 1) fade += 10;
+    if (fade > 254) return 0;
+
     device->BeginScene();
-    device->Clear(0xFF141414, 1.0f);
+    device->Clear(kClearColour, 1.0f);
+    ViewFromActiveCamera(context);
+    SetCursorPos(320, 240);
+    fade -= 5;
+    if (fade <= 0) fade = 0;
+    fadeSprite->alpha = fade;
+    fadeSprite->red = fadeSprite->green = fadeSprite->blue = 0;
+
+    CSoundManager::Instance()->Update();
+    CObjectManager::Instance()->Draw(context);
+    if (auto* player = dynamic_cast<CPlayer*>(CObjectManager::Instance()->GetPlayer()); player && player->shadow)
+        player->shadow->Draw(context);
+    fadeSprite->Draw();
+    if (CCameraBase* camera = CCameraManager::Instance()->active) camera->DrawDebug();
+
     device->EndScene();
     if (!device->Present()) device->Reset();
     PaceFrame(&lastFrameTime);
     return 1;
 }
 
-void SceneGame::Release(SceneContext*) { ShowCursor(true); }
+void SceneGame::Release(SceneContext* context) {
+    if (fadeSprite) fadeSprite->Release();
+    fadeSprite.reset();
+    CObjectManager::Instance()->Release();
+    // The scripted-event machinery is released here once it exists.
+    CCameraManager::Instance()->ReleaseAll();
+    context->camera = nullptr;
+    CSoundManager::Instance()->ReleaseAll();
+    ShowCursor(true);
+}

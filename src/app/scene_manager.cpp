@@ -22,7 +22,7 @@ void SceneManager::SetScene(int index, std::unique_ptr<SceneBase> scene) {
 
 int SceneManager::CurrentIndex() const { return current == scenes[1] ? 1 : 0; }
 
-bool SceneManager::Startup(FullScreen answer) {
+bool SceneManager::Startup(FullScreen answer, int firstScene) {
     directX_ = std::make_unique<CDirectX>();
     context.directX = directX_.get();
     ConsoleLine("DirectXのインスタンスを生成しました");
@@ -37,7 +37,7 @@ bool SceneManager::Startup(FullScreen answer) {
     context.sceneManager = this;
     CSoundManager::Instance()->Init(Platform().sound);
 
-    current = scenes[0];
+    current = scenes[firstScene == 1 ? 1 : 0];
     current->Init(&context);
     started_ = true;
     return true;

@@ -15,9 +15,10 @@ public:
     SceneManager();
     ~SceneManager();
 
-    // Start-up: device, sound, scenes, the title's Init. False when no device could be made
-    // (the error box has been shown; the program should end).
-    bool Startup(FullScreen answer);
+    // Start-up: device, sound, scenes, the first scene's Init (the title; the game for the
+    // --room development flag). False when no device could be made (the error box has been
+    // shown; the program should end).
+    bool Startup(FullScreen answer, int firstScene = 0);
     // Runs the current scene's Update once and honours the scene switch it asks for.
     void RunFrame();
     // Releases the current scene, deletes both scenes and the device.

@@ -1,5 +1,6 @@
 #include "app/trace.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -9,6 +10,7 @@
 #include "app/scene_title.h"
 #include "audio/sound_manager.h"
 #include "object/object_base.h"
+#include "field/field_manager.h"
 #include "object/object_manager.h"
 #include "player/anime_controller.h"
 #include "player/camera.h"
@@ -21,13 +23,8 @@ namespace {
 std::string Num(float value) {
     if (!std::isfinite(value)) return "null";
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(value));
-    for (int digits = 1; digits <= 9; ++digits) {
-        char shorter[32];
-        std::snprintf(shorter, sizeof shorter, "%.*g", digits, static_cast<double>(value));
-        if (std::strtof(shorter, nullptr) == value) return shorter;
-    }
-    return buf;
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    return ec == std::errc() ? std::string(buf, end) : "null";
 }
 
 std::string Vec(const D3DXVECTOR3& v) { return "[" + Num(v.x) + "," + Num(v.y) + "," + Num(v.z) + "]"; }
@@ -121,7 +118,7 @@ std::string CTraceWriter::FrameJson(uint64_t frame, const SceneManager& scenes) 
     std::map<int, int> effects;
     std::string world = WorldJson(&effects);
     std::string s = "{\"frame\":" + std::to_string(frame) + ",\"scene\":" + std::to_string(scenes.CurrentIndex()) +
-                    ",\"room\":-1" + ",\"fade\":" + std::to_string(SceneFade(scenes)) + ",\"world\":" + world +
+                    ",\"room\":" + std::to_string(CFieldManager::LastRoomRead()) + ",\"fade\":" + std::to_string(SceneFade(scenes)) + ",\"world\":" + world +
                     ",\"worldEffects\":" + CountsByKind(effects) + ",\"screen\":" + ScreenJson() +
                     ",\"voices\":" + VoicesJson() +
                     ",\"player\":" + PlayerJson() + ",\"camera\":" + CameraJson() + "}";
