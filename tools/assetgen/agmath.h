@@ -20,19 +20,30 @@ struct Vec3 {
     Vec3 operator-() const { return {-x, -y, -z}; }
     Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    Vec3& operator+=(const Vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
+    Vec3& operator+=(const Vec3& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
 };
 
-inline float Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline float Dot(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 inline Vec3 Cross(const Vec3& a, const Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline float Length(const Vec3& a) { return std::sqrt(Dot(a, a)); }
+inline float Length(const Vec3& a) {
+    return std::sqrt(Dot(a, a));
+}
 inline Vec3 Normalize(const Vec3& a) {
     float l = Length(a);
     return l > 1e-12f ? a / l : Vec3{0, 0, 0};
 }
-inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
+inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * t;
+}
 
 struct Mat4 {
     float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
@@ -56,32 +67,49 @@ struct Mat4 {
 
 inline Mat4 Translation(float x, float y, float z) {
     Mat4 r;
-    r.m[3][0] = x; r.m[3][1] = y; r.m[3][2] = z;
+    r.m[3][0] = x;
+    r.m[3][1] = y;
+    r.m[3][2] = z;
     return r;
 }
-inline Mat4 Translation(const Vec3& v) { return Translation(v.x, v.y, v.z); }
+inline Mat4 Translation(const Vec3& v) {
+    return Translation(v.x, v.y, v.z);
+}
 inline Mat4 Scaling(float x, float y, float z) {
     Mat4 r;
-    r.m[0][0] = x; r.m[1][1] = y; r.m[2][2] = z;
+    r.m[0][0] = x;
+    r.m[1][1] = y;
+    r.m[2][2] = z;
     return r;
 }
-inline Mat4 Scaling(float s) { return Scaling(s, s, s); }
+inline Mat4 Scaling(float s) {
+    return Scaling(s, s, s);
+}
 inline Mat4 RotX(float deg) {
     float c = std::cos(deg * kDeg), s = std::sin(deg * kDeg);
     Mat4 r;
-    r.m[1][1] = c; r.m[1][2] = s; r.m[2][1] = -s; r.m[2][2] = c;
+    r.m[1][1] = c;
+    r.m[1][2] = s;
+    r.m[2][1] = -s;
+    r.m[2][2] = c;
     return r;
 }
 inline Mat4 RotY(float deg) {
     float c = std::cos(deg * kDeg), s = std::sin(deg * kDeg);
     Mat4 r;
-    r.m[0][0] = c; r.m[0][2] = -s; r.m[2][0] = s; r.m[2][2] = c;
+    r.m[0][0] = c;
+    r.m[0][2] = -s;
+    r.m[2][0] = s;
+    r.m[2][2] = c;
     return r;
 }
 inline Mat4 RotZ(float deg) {
     float c = std::cos(deg * kDeg), s = std::sin(deg * kDeg);
     Mat4 r;
-    r.m[0][0] = c; r.m[0][1] = s; r.m[1][0] = -s; r.m[1][1] = c;
+    r.m[0][0] = c;
+    r.m[0][1] = s;
+    r.m[1][0] = -s;
+    r.m[1][1] = c;
     return r;
 }
 // The yaw-pitch-roll rotation of the game: roll about z first, then pitch about x, then yaw.
@@ -126,10 +154,18 @@ inline Mat4 FrameAlong(const Vec3& a, const Vec3& b) {
     Vec3 x = Normalize(Cross(helper, y));
     Vec3 z = Cross(x, y);
     Mat4 r;
-    r.m[0][0] = x.x; r.m[0][1] = x.y; r.m[0][2] = x.z;
-    r.m[1][0] = y.x; r.m[1][1] = y.y; r.m[1][2] = y.z;
-    r.m[2][0] = z.x; r.m[2][1] = z.y; r.m[2][2] = z.z;
-    r.m[3][0] = a.x; r.m[3][1] = a.y; r.m[3][2] = a.z;
+    r.m[0][0] = x.x;
+    r.m[0][1] = x.y;
+    r.m[0][2] = x.z;
+    r.m[1][0] = y.x;
+    r.m[1][1] = y.y;
+    r.m[1][2] = y.z;
+    r.m[2][0] = z.x;
+    r.m[2][1] = z.y;
+    r.m[2][2] = z.z;
+    r.m[3][0] = a.x;
+    r.m[3][1] = a.y;
+    r.m[3][2] = a.z;
     return r;
 }
 

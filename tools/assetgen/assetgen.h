@@ -18,7 +18,7 @@ struct MeshAsset {
     std::function<Mesh()> build;
     bool collision;  // collision meshes must be closed throughout
 };
-const std::vector<MeshAsset>& ModelMeshes();   // models.cpp
+const std::vector<MeshAsset>& ModelMeshes();  // models.cpp
 
 // A room description compiled into its display and collision meshes (rooms.cpp).
 struct RoomOutput {
@@ -45,7 +45,9 @@ struct SoundAsset {
 const std::vector<SoundAsset>& Sounds();  // sounds.cpp
 
 // The game's scene light (direction it travels), used by the preview renderer.
-inline Vec3 SceneLightDirection() { return Normalize(Vec3{1, -10, 1}); }
+inline Vec3 SceneLightDirection() {
+    return Normalize(Vec3{1, -10, 1});
+}
 
 // Writers with error reporting (main.cpp).
 bool WriteFileBytes(const std::string& path, const std::string& bytes, std::string* error);

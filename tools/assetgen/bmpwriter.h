@@ -16,8 +16,14 @@ inline std::string WriteBmp24(int width, int height, const std::vector<uint8_t>&
     const uint32_t fileBytes = 14 + 40 + imageBytes;
     std::string out;
     out.reserve(fileBytes);
-    auto u16 = [&](uint32_t v) { out += char(v & 0xFF); out += char((v >> 8) & 0xFF); };
-    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+    auto u16 = [&](uint32_t v) {
+        out += char(v & 0xFF);
+        out += char((v >> 8) & 0xFF);
+    };
+    auto u32 = [&](uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
     out += "BM";
     u32(fileBytes);
     u32(0);        // reserved

@@ -14,7 +14,9 @@ struct RGBA {
     float r = 0, g = 0, b = 0, a = 0;
 };
 
-inline RGBA Rgb(float r, float g, float b, float a = 1) { return {r, g, b, a}; }
+inline RGBA Rgb(float r, float g, float b, float a = 1) {
+    return {r, g, b, a};
+}
 inline RGBA Mix(const RGBA& x, const RGBA& y, float t) {
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
 }

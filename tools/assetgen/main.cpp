@@ -70,13 +70,14 @@ const ManifestEntry* FindManifest(const std::string& path) {
 const std::map<std::string, std::pair<int, int>>& FixedSizes() {
     static const std::map<std::string, std::pair<int, int>> kSizes = [] {
         std::map<std::string, std::pair<int, int>> m = {
-            {"texture/Effect/Shadow.png", {128, 128}},     {"texture/Effect/BoxShadow.png", {128, 128}},
-            {"texture/Effect/Depth.bmp", {128, 128}},      {"texture/Effect/Wind.bmp", {128, 128}},
-            {"texture/Tittle/TittleBack.png", {640, 480}}, {"texture/Tittle/PleaseClick.png", {256, 64}},
+            {"texture/Effect/Shadow.png", {128, 128}},         {"texture/Effect/BoxShadow.png", {128, 128}},
+            {"texture/Effect/Depth.bmp", {128, 128}},          {"texture/Effect/Wind.bmp", {128, 128}},
+            {"texture/Tittle/TittleBack.png", {640, 480}},     {"texture/Tittle/PleaseClick.png", {256, 64}},
             {"texture/Tittle/C_ToBeContinued.png", {256, 32}},
         };
         for (int i = 0; i < 5; ++i) m["texture/Effect/Dust_0" + std::to_string(i) + ".png"] = {256, 256};
-        for (const char* c = "SilverMoth"; *c; ++c) m[std::string("texture/Tittle/Chara/Chara_") + *c + ".png"] = {128, 128};
+        for (const char* c = "SilverMoth"; *c; ++c)
+            m[std::string("texture/Tittle/Chara/Chara_") + *c + ".png"] = {128, 128};
         return m;
     }();
     return kSizes;
@@ -113,7 +114,8 @@ private:
         CheckMesh(m, &issues);
         if (collision)
             for (const MeshPart& p : m.parts)
-                if (!p.closed) issues.push_back("part '" + p.label + "' is open; collision shapes must be closed");
+                if (!p.closed)
+                    issues.push_back("part '" + p.label + "' is open; collision shapes must be closed");
         for (const std::string& i : issues) Problem(rel + ": " + i);
         Write(rel, WriteX(m, std::filesystem::path(rel).stem().string()));
     }
@@ -139,9 +141,10 @@ private:
         for (const TextureAsset& t : Textures()) {
             Image img = t.build();
             auto fixed = FixedSizes().find(t.path);
-            if (fixed != FixedSizes().end() && (img.width != fixed->second.first || img.height != fixed->second.second))
-                Problem(std::string(t.path) + ": the game loads it at " + std::to_string(fixed->second.first) + " x " +
-                        std::to_string(fixed->second.second));
+            if (fixed != FixedSizes().end() &&
+                (img.width != fixed->second.first || img.height != fixed->second.second))
+                Problem(std::string(t.path) + ": the game loads it at " +
+                        std::to_string(fixed->second.first) + " x " + std::to_string(fixed->second.second));
             std::string path = t.path;
             if (EndsWith(path, ".bmp")) {
                 Write(path, WriteBmp24(img.width, img.height, img.Bytes(3)));
@@ -163,7 +166,8 @@ private:
         for (const SoundAsset& s : Sounds()) {
             std::vector<int16_t> pcm = s.build();
             const ManifestEntry* e = FindManifest(s.path);
-            if (e && e->mono && s.channels != 1) Problem(std::string(s.path) + ": positional sounds must be mono");
+            if (e && e->mono && s.channels != 1)
+                Problem(std::string(s.path) + ": positional sounds must be mono");
             if (pcm.empty()) Problem(std::string(s.path) + ": no samples");
             if (!pcm.empty() && e) CheckEnds(s.path, pcm, s.channels, e->loop);
             Write(s.path, WriteWav16(pcm, s.channels, 44100));
@@ -191,8 +195,8 @@ private:
             int seam = std::abs(at(0) - at(frames - 1));
             double mean = sum / double(frames - 1);
             if (seam > biggest || seam > 8 * mean + 16)
-                Problem(path + ": the loop jumps by " + std::to_string(seam) + " where it joins (typical step " +
-                        std::to_string(int(mean)) + ")");
+                Problem(path + ": the loop jumps by " + std::to_string(seam) +
+                        " where it joins (typical step " + std::to_string(int(mean)) + ")");
         }
     }
 

@@ -14,9 +14,9 @@ enum class AssetKind { Mesh, Texture, Sound };
 struct ManifestEntry {
     const char* path;  // relative to the data folder
     AssetKind kind;
-    bool mono;         // sounds: must have one channel
-    bool loop;         // sounds: played looping, so the end must run into the start
-    bool collision;    // meshes: a collision shape (closed throughout)
+    bool mono;       // sounds: must have one channel
+    bool loop;       // sounds: played looping, so the end must run into the start
+    bool collision;  // meshes: a collision shape (closed throughout)
 };
 
 inline constexpr ManifestEntry kManifest[] = {

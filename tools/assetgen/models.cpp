@@ -15,22 +15,42 @@ namespace {
 // --- palette ------------------------------------------------------------------------------
 // Emissive shares are high on purpose: the only light comes from above and there is no
 // ambient term, so anything facing sideways lives on its emissive part.
-Material Fur() { return Mat("MothFur", {0.80f, 0.80f, 0.85f}, 0.50f, "texture/Model/Moth/Fur.png"); }
-Material FurShade() { return Mat("MothFurShade", {0.58f, 0.58f, 0.66f}, 0.48f, "texture/Model/Moth/Fur.png"); }
-Material Collar() { return Mat("MothCollar", {0.95f, 0.95f, 0.97f}, 0.60f, "texture/Model/Moth/Fur.png"); }
+Material Fur() {
+    return Mat("MothFur", {0.80f, 0.80f, 0.85f}, 0.50f, "texture/Model/Moth/Fur.png");
+}
+Material FurShade() {
+    return Mat("MothFurShade", {0.58f, 0.58f, 0.66f}, 0.48f, "texture/Model/Moth/Fur.png");
+}
+Material Collar() {
+    return Mat("MothCollar", {0.95f, 0.95f, 0.97f}, 0.60f, "texture/Model/Moth/Fur.png");
+}
 Material EyeMat() {
     Material m = Mat("MothEye", {0.10f, 0.10f, 0.16f}, 0.35f);
     m.power = 20;
     m.specular = {0.6f, 0.6f, 0.7f};
     return m;
 }
-Material Shine() { return Mat("Shine", {1, 1, 1}, 1.0f); }
-Material Blush() { return Mat("Blush", {0.98f, 0.62f, 0.70f}, 0.60f); }
-Material Feeler() { return Mat("Feeler", {0.42f, 0.40f, 0.48f}, 0.45f); }
-Material WingMat() { return Mat("MothWing", {0.86f, 0.87f, 0.93f}, 0.55f, "texture/Model/Moth/Wing.png"); }
-Material WingSpot() { return Mat("WingSpot", {0.36f, 0.38f, 0.55f}, 0.50f); }
-Material ShoeMat() { return Mat("Shoe", {0.32f, 0.34f, 0.46f}, 0.45f); }
-Material SoleMat() { return Mat("Sole", {0.20f, 0.20f, 0.26f}, 0.45f); }
+Material Shine() {
+    return Mat("Shine", {1, 1, 1}, 1.0f);
+}
+Material Blush() {
+    return Mat("Blush", {0.98f, 0.62f, 0.70f}, 0.60f);
+}
+Material Feeler() {
+    return Mat("Feeler", {0.42f, 0.40f, 0.48f}, 0.45f);
+}
+Material WingMat() {
+    return Mat("MothWing", {0.86f, 0.87f, 0.93f}, 0.55f, "texture/Model/Moth/Wing.png");
+}
+Material WingSpot() {
+    return Mat("WingSpot", {0.36f, 0.38f, 0.55f}, 0.50f);
+}
+Material ShoeMat() {
+    return Mat("Shoe", {0.32f, 0.34f, 0.46f}, 0.45f);
+}
+Material SoleMat() {
+    return Mat("Sole", {0.20f, 0.20f, 0.26f}, 0.45f);
+}
 
 constexpr int kSeg = 16;  // segments around for round parts
 
@@ -51,9 +71,11 @@ Mesh Head() {
         b.Ellipsoid({s * 0.085f, 0.035f, 0.15f}, {0.062f, 0.078f, 0.05f}, 14, 10, "eye");
     }
     b.UseMaterial(Shine());
-    for (float s : {-1.0f, 1.0f}) b.Ellipsoid({s * 0.07f, 0.068f, 0.193f}, {0.017f, 0.02f, 0.012f}, 8, 6, "shine");
+    for (float s : {-1.0f, 1.0f})
+        b.Ellipsoid({s * 0.07f, 0.068f, 0.193f}, {0.017f, 0.02f, 0.012f}, 8, 6, "shine");
     b.UseMaterial(Blush());
-    for (float s : {-1.0f, 1.0f}) b.Ellipsoid({s * 0.145f, -0.045f, 0.135f}, {0.036f, 0.022f, 0.02f}, 10, 6, "cheek");
+    for (float s : {-1.0f, 1.0f})
+        b.Ellipsoid({s * 0.145f, -0.045f, 0.135f}, {0.036f, 0.022f, 0.02f}, 10, 6, "cheek");
     // Feathery antennae: a bent stalk and a long leaf at its end.
     b.UseMaterial(Feeler());
     for (float s : {-1.0f, 1.0f}) {
@@ -140,15 +162,21 @@ Mesh Shoe(bool left) {
 
 // --- the hand fan ---------------------------------------------------------------------------
 // Drawn at scale 0.3 and held 0.333 down its handle (local y -0.333); it blows along +y.
-Material FanBody() { return Mat("FanBody", {0.55f, 0.82f, 0.78f}, 0.50f); }
-Material FanTrim() { return Mat("FanTrim", {0.95f, 0.92f, 0.80f}, 0.55f); }
-Material FanBlade() { return Mat("FanBlade", {0.88f, 0.94f, 1.0f}, 0.60f); }
+Material FanBody() {
+    return Mat("FanBody", {0.55f, 0.82f, 0.78f}, 0.50f);
+}
+Material FanTrim() {
+    return Mat("FanTrim", {0.95f, 0.92f, 0.80f}, 0.55f);
+}
+Material FanBlade() {
+    return Mat("FanBlade", {0.88f, 0.94f, 1.0f}, 0.60f);
+}
 
 Mesh HandFanMotor() {
     MeshBuilder b;
     b.UseMaterial(FanBody());
-    b.Lathe({{0, -0.14f}, {0.1f, -0.12f}, {0.14f, -0.06f}, {0.15f, 0.04f}, {0.12f, 0.1f}, {0, 0.11f}}, kSeg, false,
-            "housing");
+    b.Lathe({{0, -0.14f}, {0.1f, -0.12f}, {0.14f, -0.06f}, {0.15f, 0.04f}, {0.12f, 0.1f}, {0, 0.11f}}, kSeg,
+            false, "housing");
     b.Limb({0, -0.1f, 0}, {0, -0.62f, 0}, 0.085f, 0.095f, 12, "handle");
     b.UseMaterial(FanTrim());
     b.SetTransform(Translation(0, 0.16f, 0));
@@ -176,15 +204,21 @@ Mesh HandFanBlades() {
 }
 
 // --- the room's furniture and machinery -----------------------------------------------------
-Material Rust() { return Mat("Rust", {0.66f, 0.40f, 0.24f}, 0.42f, "texture/Model/Rust.png"); }
-Material Iron() { return Mat("Iron", {0.42f, 0.44f, 0.48f}, 0.42f, "texture/Model/Metal.png"); }
+Material Rust() {
+    return Mat("Rust", {0.66f, 0.40f, 0.24f}, 0.42f, "texture/Model/Rust.png");
+}
+Material Iron() {
+    return Mat("Iron", {0.42f, 0.44f, 0.48f}, 0.42f, "texture/Model/Metal.png");
+}
 Material Brass() {
     Material m = Mat("Brass", {0.85f, 0.68f, 0.32f}, 0.40f, "texture/Model/Metal.png");
     m.power = 12;
     m.specular = {0.5f, 0.45f, 0.3f};
     return m;
 }
-Material Wood() { return Mat("Wood", {0.62f, 0.42f, 0.25f}, 0.42f, "texture/Model/Wood.png"); }
+Material Wood() {
+    return Mat("Wood", {0.62f, 0.42f, 0.25f}, 0.42f, "texture/Model/Wood.png");
+}
 
 // A big hardcover book lying flat, 0.7 thick (stacks step 0.7), origin at the bottom centre.
 Mesh Book() {
@@ -196,7 +230,8 @@ Mesh Book() {
     b.UseMaterial(Mat("BookPages", {0.95f, 0.91f, 0.78f}, 0.55f, "texture/Model/Pages.png"));
     b.Box({-1.1f, 0.07f, -0.8f}, {1.15f, 0.63f, 0.8f}, 0, "pages");
     b.UseMaterial(Mat("BookGilt", {0.95f, 0.78f, 0.35f}, 0.55f));
-    for (float x : {-0.9f, 0.9f}) b.Box({-1.225f, 0.15f, x * 0.5f - 0.04f}, {-1.19f, 0.55f, x * 0.5f + 0.04f}, 0, "band");
+    for (float x : {-0.9f, 0.9f})
+        b.Box({-1.225f, 0.15f, x * 0.5f - 0.04f}, {-1.19f, 0.55f, x * 0.5f + 0.04f}, 0, "band");
     return b.Build();
 }
 
@@ -211,7 +246,8 @@ Mesh Cage() {
         float a = 2 * kPi * i / kBars;
         Vec3 d{std::cos(a), 0, std::sin(a)};
         b.Rod(d * 1.4f + Vec3{0, 0.2f, 0}, d * 1.4f + Vec3{0, 2.62f, 0}, 0.03f, 6, "bar");
-        if (i % 2 == 0) b.Limb(d * 1.4f + Vec3{0, 2.6f, 0}, d * 0.7f + Vec3{0, 3.15f, 0}, 0.03f, 0.03f, 6, "dome");
+        if (i % 2 == 0)
+            b.Limb(d * 1.4f + Vec3{0, 2.6f, 0}, d * 0.7f + Vec3{0, 3.15f, 0}, 0.03f, 0.03f, 6, "dome");
         if (i % 2 == 0) b.Limb(d * 0.7f + Vec3{0, 3.15f, 0}, Vec3{0, 3.35f, 0}, 0.03f, 0.03f, 6, "dome");
     }
     for (float y : {0.3f, 1.4f, 2.6f}) {
@@ -237,7 +273,12 @@ Mesh Dust() {
     MeshBuilder b;
     Material m = Mat("Dust", {0.66f, 0.63f, 0.60f}, 0.50f, "texture/Model/Dust.png");
     b.UseMaterial(m);
-    b.Lathe({{1.3f, -0.7f}, {1.26f, -0.5f}, {1.12f, -0.22f}, {0.9f, 0.08f}, {0.62f, 0.38f}, {0.32f, 0.6f},
+    b.Lathe({{1.3f, -0.7f},
+             {1.26f, -0.5f},
+             {1.12f, -0.22f},
+             {0.9f, 0.08f},
+             {0.62f, 0.38f},
+             {0.32f, 0.6f},
              {0, 0.7f}},
             20, true, "mound");
     static const float kLumps[][4] = {{0.8f, -0.35f, 0.5f, 0.32f},  {-0.7f, -0.4f, 0.6f, 0.3f},
@@ -281,8 +322,8 @@ Mesh RustFan() {
     MeshBuilder b;
     b.UseMaterial(Rust());
     b.SetTransform(RotX(-90));  // lathe's +y becomes -z: the dome ends up at the front (+z)
-    b.Lathe({{0, -0.11f}, {0.06f, -0.1f}, {0.1f, -0.05f}, {0.1f, 0.02f}, {0.14f, 0.06f}, {0.14f, 0.24f}}, kSeg,
-            true, "hub");
+    b.Lathe({{0, -0.11f}, {0.06f, -0.1f}, {0.1f, -0.05f}, {0.1f, 0.02f}, {0.14f, 0.06f}, {0.14f, 0.24f}},
+            kSeg, true, "hub");
     b.SetTransform(RotX(90));
     b.Torus(0.52f, 0.03f, 40, 8, "ring");
     b.UseMaterial(Iron());
@@ -326,8 +367,8 @@ Mesh Tank() {
     b.UseMaterial(Iron());
     b.Lathe({{1.0f, 0}, {1.0f, 0.16f}, {0.93f, 0.2f}}, 24, true, "plinth");
     b.UseMaterial(copper);
-    b.Lathe({{0.9f, 0.18f}, {0.9f, 2.05f}, {0.84f, 2.25f}, {0.68f, 2.42f}, {0.4f, 2.53f}, {0, 2.56f}}, 24, true,
-            "boiler");
+    b.Lathe({{0.9f, 0.18f}, {0.9f, 2.05f}, {0.84f, 2.25f}, {0.68f, 2.42f}, {0.4f, 2.53f}, {0, 2.56f}}, 24,
+            true, "boiler");
     b.UseMaterial(Iron());
     for (float y : {0.55f, 1.25f, 1.95f}) {
         b.SetTransform(Translation(0, y, 0));
@@ -354,7 +395,8 @@ Mesh Tank() {
 Mesh TankHit() {
     MeshBuilder b;
     b.UseMaterial(Iron());
-    b.Lathe({{1.0f, 0}, {1.0f, 0.2f}, {0.9f, 0.2f}, {0.9f, 2.05f}, {0.6f, 2.45f}, {0, 2.6f}}, 16, true, "tank");
+    b.Lathe({{1.0f, 0}, {1.0f, 0.2f}, {0.9f, 0.2f}, {0.9f, 2.05f}, {0.6f, 2.45f}, {0, 2.6f}}, 16, true,
+            "tank");
     return b.Build();
 }
 
@@ -522,19 +564,20 @@ PartPose PoseNamed(const std::string& name) {
     if (name == "walk") {
         return Assemble(YawPitchRoll(-10, 0, 0) * Translation(0, 0.04f, 0), RotY(5), RotX(30), RotX(-40),
                         YawPitchRoll(10, 0, -10) * Translation(0, -0.2f, 0),
-                        RotX(-60) * Translation(-0.12f, -0.28f, 0.35f), RotX(70) * Translation(0.12f, -0.3f, -0.35f),
-                        {-0.32f, -0.38f, 0.12f}, {0.32f, -0.38f, 0.12f});
+                        RotX(-60) * Translation(-0.12f, -0.28f, 0.35f),
+                        RotX(70) * Translation(0.12f, -0.3f, -0.35f), {-0.32f, -0.38f, 0.12f},
+                        {0.32f, -0.38f, 0.12f});
     }
     if (name == "jump") {
-        return Assemble(Mat4{}, Mat4{}, YawPitchRoll(0, 20, -10), YawPitchRoll(0, -20, 10), Translation(0, -0.2f, 0),
-                        RotX(30) * Translation(-0.18f, -0.4f, -0.1f), RotX(30) * Translation(0.18f, -0.4f, -0.1f), lh,
-                        rh);
+        return Assemble(Mat4{}, Mat4{}, YawPitchRoll(0, 20, -10), YawPitchRoll(0, -20, 10),
+                        Translation(0, -0.2f, 0), RotX(30) * Translation(-0.18f, -0.4f, -0.1f),
+                        RotX(30) * Translation(0.18f, -0.4f, -0.1f), lh, rh);
     }
     if (name == "fly") {
         return Assemble(YawPitchRoll(0, -5, 30) * Translation(0, -0.04f, 0), Mat4{}, YawPitchRoll(0, 0, -10),
                         YawPitchRoll(0, 220, 20), YawPitchRoll(0, -50, -20) * Translation(0, -0.15f, 0),
-                        RotX(-40) * Translation(-0.18f, -0.45f, 0.1f), RotX(40) * Translation(0.18f, -0.45f, -0.1f), lh,
-                        rh);
+                        RotX(-40) * Translation(-0.18f, -0.45f, 0.1f),
+                        RotX(40) * Translation(0.18f, -0.45f, -0.1f), lh, rh);
     }
     // Standing: breathing in.
     return Assemble(Translation(0, -0.04f, 0), Mat4{}, YawPitchRoll(0, 0, -5), YawPitchRoll(0, 0, 5),
@@ -552,7 +595,8 @@ bool PlayerPose(const std::string& pose, std::vector<RenderItem>* items, std::ve
     storage->clear();
     storage->reserve(11);
     const auto& meshes = ModelMeshes();
-    Mat4 mats[9] = {p.head, p.body, p.leftArm, p.rightArm, p.leftHand, p.rightHand, p.waist, p.leftShoes, p.rightShoes};
+    Mat4 mats[9] = {p.head,      p.body,  p.leftArm,   p.rightArm,  p.leftHand,
+                    p.rightHand, p.waist, p.leftShoes, p.rightShoes};
     for (int i = 0; i < 9; ++i) {
         storage->push_back(meshes[i].build());
         items->push_back({nullptr, mats[i]});

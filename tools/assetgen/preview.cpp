@@ -51,8 +51,9 @@ void Blit(Image* sheet, const Image& img, int x0, int y0, int box) {
                 }
             float a = n ? acc.a / n : 0;
             RGBA c = a > 0 ? RGBA{acc.r / acc.a, acc.g / acc.a, acc.b / acc.a, 1} : RGBA{0, 0, 0, 1};
-            RGBA back = checker ? ((((x / 8) + (y / 8)) % 2) ? Rgb(0.75f, 0.75f, 0.78f) : Rgb(0.45f, 0.45f, 0.5f))
-                                : Rgb(0, 0, 0);
+            RGBA back = checker
+                            ? ((((x / 8) + (y / 8)) % 2) ? Rgb(0.75f, 0.75f, 0.78f) : Rgb(0.45f, 0.45f, 0.5f))
+                            : Rgb(0, 0, 0);
             sheet->At(ox + x, oy + y) = Mix(back, c, checker ? a : 1);
         }
 }
@@ -69,7 +70,8 @@ bool ContactSheet(const std::string& dir, std::string* error) {
         std::string name = textures[i].path;
         name = name.substr(name.find('/') + 1);
         DrawLabel(&sheet, cx + 4, cy + cell, name, 11, Rgb(0.9f, 0.9f, 0.9f));
-        DrawLabel(&sheet, cx + 4, cy + cell + 12, std::to_string(img->width) + " x " + std::to_string(img->height), 10,
+        DrawLabel(&sheet, cx + 4, cy + cell + 12,
+                  std::to_string(img->width) + " x " + std::to_string(img->height), 10,
                   Rgb(0.6f, 0.7f, 0.8f));
     }
     return WritePng(dir + "/contact_sheet.png", sheet, error);
@@ -79,7 +81,7 @@ bool ContactSheet(const std::string& dir, std::string* error) {
 // alpha 100, then the letter tinted (79, 57, 47) 5 pixels up and left; the prompt at alpha 140.
 Image TitleMockup() {
     Image screen = *TextureByName("texture/Tittle/TittleBack.png");
-    static const int kOffsets[10][2] = {{0, 0},    {50, 0},    {100, 0},   {150, 0},   {210, 0},
+    static const int kOffsets[10][2] = {{0, 0},    {50, 0},   {100, 0},   {150, 0},   {210, 0},
                                         {275, 20}, {40, 130}, {105, 150}, {180, 130}, {250, 170}};
     const char* word = "SilverMoth";
     auto stamp = [&](const Image& img, float cx, float cy, RGBA tint) {
@@ -144,7 +146,8 @@ void Furnish(const std::string& fieldFile, Furnished* f) {
         }
     };
     for (std::string line; std::getline(in, line);) {
-        Vec3 pos = AttrVec(line, "pos", {}), ang = AttrVec(line, "ang", {}), scale = AttrVec(line, "scale", {1, 1, 1});
+        Vec3 pos = AttrVec(line, "pos", {}), ang = AttrVec(line, "ang", {}),
+             scale = AttrVec(line, "scale", {1, 1, 1});
         Mat4 rt = YawPitchRoll(ang.y, ang.x, ang.z) * Translation(pos);
         Mat4 srt = Scaling(scale.x, scale.y, scale.z) * rt;
         if (line.find("field,") != std::string::npos) continue;
@@ -155,7 +158,8 @@ void Furnish(const std::string& fieldFile, Furnished* f) {
             int n = std::atoi(Attr(line, "num").c_str());
             float step = float(std::atof(Attr(line, "rot").c_str()));
             for (int i = 0; i < n; ++i)
-                place("xfile/Object/Book.x", YawPitchRoll(ang.y + step * i, ang.x, ang.z) * Translation(pos + Vec3{0, 0.7f * i, 0}));
+                place("xfile/Object/Book.x",
+                      YawPitchRoll(ang.y + step * i, ang.x, ang.z) * Translation(pos + Vec3{0, 0.7f * i, 0}));
         } else if (line.find("book,") != std::string::npos) {
             place("xfile/Object/Book.x", rt);
         } else if (line.find("dust,") != std::string::npos) {
@@ -167,8 +171,10 @@ void Furnish(const std::string& fieldFile, Furnished* f) {
             if (line.find("gate") != std::string::npos) place("xfile/Object/Gate.x", srt);
             if (line.find("object,") != std::string::npos) place(Attr(line, "name"), srt);
             if (line.find("flybox") != std::string::npos) place("xfile/Object/FlyBox.x", srt);
-            if (line.find("tank,") != std::string::npos) place("xfile/Object/Tank.x", Scaling(2) * RotY(ang.y) * Translation(pos));
-            if (line.find("upstage,") != std::string::npos) place("xfile/Object/UpStage.x", Scaling(3) * Translation(pos));
+            if (line.find("tank,") != std::string::npos)
+                place("xfile/Object/Tank.x", Scaling(2) * RotY(ang.y) * Translation(pos));
+            if (line.find("upstage,") != std::string::npos)
+                place("xfile/Object/UpStage.x", Scaling(3) * Translation(pos));
         }
     }
     for (const Placed& p : placed) f->items.push_back({&f->meshes[p.mesh], p.world});
@@ -196,8 +202,8 @@ bool Assemblies(const std::string& dir, std::string* error) {
     }
     if (!WritePng(dir + "/assembly_wheel.png", RenderViews(w, TextureByName, 320), error)) return false;
     Mat4 boxAt = Translation(0, 1, 0);
-    std::vector<RenderItem> f = {{&box, boxAt},
-                                 {&rotor, RotZ(30) * RotX(90) * Translation(0, -0.15f, 0) * Scaling(0.8f) * boxAt}};
+    std::vector<RenderItem> f = {
+        {&box, boxAt}, {&rotor, RotZ(30) * RotX(90) * Translation(0, -0.15f, 0) * Scaling(0.8f) * boxAt}};
     if (!WritePng(dir + "/assembly_flybox.png", RenderViews(f, TextureByName, 320), error)) return false;
     MeshBuilder marks;
     marks.UseMaterial(Mat("Mark", {1, 0.2f, 0.2f}, 1));
@@ -224,26 +230,29 @@ bool WritePreview(const std::string& dir, std::string* error) {
     if (!Assemblies(dir, error)) return false;
     for (const MeshAsset& a : ModelMeshes()) {
         Mesh m = a.build();
-        if (!WritePng(dir + "/" + Flat(a.path) + ".png", RenderViews({{&m, Mat4{}}}, TextureByName, 256), error))
+        if (!WritePng(dir + "/" + Flat(a.path) + ".png", RenderViews({{&m, Mat4{}}}, TextureByName, 256),
+                      error))
             return false;
     }
     std::vector<RoomOutput> rooms;
     if (!BuildRooms(&rooms, error)) return false;
     for (const RoomOutput& r : rooms) {
-        if (!WritePng(dir + "/" + Flat(r.displayPath) + ".png", RenderViews({{&r.display, Mat4{}}}, TextureByName, 384),
-                      error))
+        if (!WritePng(dir + "/" + Flat(r.displayPath) + ".png",
+                      RenderViews({{&r.display, Mat4{}}}, TextureByName, 384), error))
             return false;
         // Cut away above 6.5 and seen from above, to show the layout.
         Mesh cut = r.display;
         cut.faces.clear();
         for (const Face& f : r.display.faces)
-            if (std::min({r.display.vertices[f.a].p.y, r.display.vertices[f.b].p.y, r.display.vertices[f.c].p.y}) < 6.5f)
+            if (std::min({r.display.vertices[f.a].p.y, r.display.vertices[f.b].p.y,
+                          r.display.vertices[f.c].p.y}) < 6.5f)
                 cut.faces.push_back(f);
         Vec3 lo, hi;
         MeshBounds(cut, &lo, &hi);
         Vec3 mid = (lo + hi) * 0.5f;
         float span = std::max(hi.x - lo.x, hi.z - lo.z);
-        Image plan = RenderMeshes({{&cut, Mat4{}}}, TextureByName, 640, 640, mid + Vec3{0.3f, 1.6f, -0.5f} * span, mid);
+        Image plan = RenderMeshes({{&cut, Mat4{}}}, TextureByName, 640, 640,
+                                  mid + Vec3{0.3f, 1.6f, -0.5f} * span, mid);
         if (!WritePng(dir + "/" + Flat(r.displayPath) + "_cutaway.png", plan, error)) return false;
         // From inside: standing near the south wall, looking towards the doorway.
         Image inside = RenderMeshes({{&r.display, Mat4{}}}, TextureByName, 640, 480, {2, 5, -14}, {0, 2, 10});
@@ -252,7 +261,8 @@ bool WritePreview(const std::string& dir, std::string* error) {
     for (const RoomOutput& r : rooms) {
         std::string name = std::filesystem::path(r.displayPath).stem().string();
         std::filesystem::path field =
-            std::filesystem::path(RoomsFolder()).parent_path().parent_path().parent_path() / "data/Field" / (name + ".txt");
+            std::filesystem::path(RoomsFolder()).parent_path().parent_path().parent_path() / "data/Field" /
+            (name + ".txt");
         if (!std::filesystem::exists(field)) continue;
         Furnished f;
         Furnish(field.string(), &f);
@@ -265,7 +275,8 @@ bool WritePreview(const std::string& dir, std::string* error) {
         for (RenderItem& it : player) items.push_back({it.mesh, it.world * at});
         Vec3 facing = TransformDir({0, 0, 1}, RotY(f.startYaw));
         Vec3 eye = f.start - facing * 5.5f + Vec3{0, 2.8f, 0};
-        Image view = RenderMeshes(items, TextureByName, 640, 480, eye, f.start + facing * 4.0f + Vec3{0, 0.5f, 0});
+        Image view =
+            RenderMeshes(items, TextureByName, 640, 480, eye, f.start + facing * 4.0f + Vec3{0, 0.5f, 0});
         if (!WritePng(dir + "/" + name + "_furnished.png", view, error)) return false;
         Image high = RenderMeshes(items, TextureByName, 640, 480, {16, 11, -18}, {-4, 1, 6});
         if (!WritePng(dir + "/" + name + "_furnished_high.png", high, error)) return false;
@@ -274,7 +285,8 @@ bool WritePreview(const std::string& dir, std::string* error) {
         std::vector<RenderItem> items;
         std::vector<Mesh> storage;
         PlayerPose(pose, &items, &storage);
-        if (!WritePng(dir + "/player_" + pose + ".png", RenderViews(items, TextureByName, 320), error)) return false;
+        if (!WritePng(dir + "/player_" + pose + ".png", RenderViews(items, TextureByName, 320), error))
+            return false;
     }
     return true;
 }

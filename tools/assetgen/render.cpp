@@ -22,10 +22,18 @@ Mat4 LookAtLH(Vec3 eye, Vec3 at, Vec3 up) {
     Vec3 x = Normalize(Cross(up, z));
     Vec3 y = Cross(z, x);
     Mat4 m;
-    m.m[0][0] = x.x; m.m[0][1] = y.x; m.m[0][2] = z.x;
-    m.m[1][0] = x.y; m.m[1][1] = y.y; m.m[1][2] = z.y;
-    m.m[2][0] = x.z; m.m[2][1] = y.z; m.m[2][2] = z.z;
-    m.m[3][0] = -Dot(x, eye); m.m[3][1] = -Dot(y, eye); m.m[3][2] = -Dot(z, eye);
+    m.m[0][0] = x.x;
+    m.m[0][1] = y.x;
+    m.m[0][2] = z.x;
+    m.m[1][0] = x.y;
+    m.m[1][1] = y.y;
+    m.m[1][2] = z.y;
+    m.m[2][0] = x.z;
+    m.m[2][1] = y.z;
+    m.m[2][2] = z.z;
+    m.m[3][0] = -Dot(x, eye);
+    m.m[3][1] = -Dot(y, eye);
+    m.m[3][2] = -Dot(z, eye);
     return m;
 }
 
@@ -71,7 +79,8 @@ struct Raster {
     int width, height;
     Vec3 toLight;
 
-    void Triangle(const ScreenVert& A, const ScreenVert& B, const ScreenVert& C, const Material& mt, const Image* tex) {
+    void Triangle(const ScreenVert& A, const ScreenVert& B, const ScreenVert& C, const Material& mt,
+                  const Image* tex) {
         // Screen y grows downward, so a clockwise (front) face has a positive area here.
         float area = (B.x - A.x) * (C.y - A.y) - (C.x - A.x) * (B.y - A.y);
         if (area <= 0) return;
@@ -114,8 +123,12 @@ Image RenderMeshes(const std::vector<RenderItem>& items, const TextureLookup& te
     float f = 1.0f / std::tan(0.7853982f * 0.5f), aspect = float(width) / height;
     Raster r{&img, &depth, width, height, -SceneLightDirection()};
     auto project = [&](const ViewVert& v) {
-        return ScreenVert{(v.p.x * f / aspect / v.p.z * 0.5f + 0.5f) * width, (0.5f - v.p.y * f / v.p.z * 0.5f) * height,
-                          1.0f / v.p.z, v.n, v.u, v.v};
+        return ScreenVert{(v.p.x * f / aspect / v.p.z * 0.5f + 0.5f) * width,
+                          (0.5f - v.p.y * f / v.p.z * 0.5f) * height,
+                          1.0f / v.p.z,
+                          v.n,
+                          v.u,
+                          v.v};
     };
     for (const RenderItem& it : items) {
         const Mesh& m = *it.mesh;
@@ -149,8 +162,8 @@ Image RenderViews(const std::vector<RenderItem>& items, const TextureLookup& tex
     Vec3 c = (lo + hi) * 0.5f;
     float r = std::max(0.01f, Length(hi - lo) * 0.5f);
     float dist = r / std::sin(0.7853982f * 0.5f) * 1.05f;
-    const Vec3 dirs[4] = {Normalize({0.35f, 0.3f, 1}), Normalize({-0.35f, 0.3f, -1}), Normalize({-1, 0.25f, 0.2f}),
-                          Normalize({0.2f, 1, 0.35f})};
+    const Vec3 dirs[4] = {Normalize({0.35f, 0.3f, 1}), Normalize({-0.35f, 0.3f, -1}),
+                          Normalize({-1, 0.25f, 0.2f}), Normalize({0.2f, 1, 0.35f})};
     Image sheet(cell * 2, cell * 2);
     for (int k = 0; k < 4; ++k) {
         Image v = RenderMeshes(items, textures, cell, cell, c + dirs[k] * dist, c);
@@ -215,7 +228,9 @@ public:
         return false;
     }
 
-    int Line() const { return 1 + int(std::count(s_.begin(), s_.begin() + long(std::min(pos_, s_.size())), '\n')); }
+    int Line() const {
+        return 1 + int(std::count(s_.begin(), s_.begin() + long(std::min(pos_, s_.size())), '\n'));
+    }
 
 private:
     const std::string& s_;
@@ -245,7 +260,9 @@ bool ParseBody(XTokens& t, Mesh* out, std::string* what) {
         float c = 0, a = 0, b = 0, d = 0;
         if (!t.Number(&c) || c != 3 || !t.Number(&a) || !t.Number(&b) || !t.Number(&d))
             return (*what = "faces must be triangles"), false;
-        f.a = uint32_t(a); f.b = uint32_t(b); f.c = uint32_t(d);
+        f.a = uint32_t(a);
+        f.b = uint32_t(b);
+        f.c = uint32_t(d);
         if (f.a >= nv || f.b >= nv || f.c >= nv) return (*what = "face index out of range"), false;
     }
     if (!t.Expect("MeshNormals") || !t.Expect("{") || !t.Count(&k, 65535) || k != nv)
@@ -257,7 +274,8 @@ bool ParseBody(XTokens& t, Mesh* out, std::string* what) {
     for (auto& v : out->vertices)
         if (!t.Number(&v.u) || !t.Number(&v.v)) return (*what = "bad texture coordinate"), false;
     size_t nm = 0;
-    if (!t.Expect("MeshMaterialList") || !t.Expect("{") || !t.Count(&nm, 4096) || !t.Count(&k, 1 << 20) || k != nf)
+    if (!t.Expect("MeshMaterialList") || !t.Expect("{") || !t.Count(&nm, 4096) || !t.Count(&k, 1 << 20) ||
+        k != nf)
         return (*what = "bad material list"), false;
     for (auto& f : out->faces) {
         float m = 0;
@@ -268,9 +286,9 @@ bool ParseBody(XTokens& t, Mesh* out, std::string* what) {
     for (auto& mt : out->materials) {
         float power = 0;
         if (!t.Expect("Material") || !t.Expect("{") || !t.Number(&mt.diffuse.r) || !t.Number(&mt.diffuse.g) ||
-            !t.Number(&mt.diffuse.b) || !t.Number(&mt.alpha) || !t.Number(&power) || !t.Number(&mt.specular.r) ||
-            !t.Number(&mt.specular.g) || !t.Number(&mt.specular.b) || !t.Number(&mt.emissive.r) ||
-            !t.Number(&mt.emissive.g) || !t.Number(&mt.emissive.b))
+            !t.Number(&mt.diffuse.b) || !t.Number(&mt.alpha) || !t.Number(&power) ||
+            !t.Number(&mt.specular.r) || !t.Number(&mt.specular.g) || !t.Number(&mt.specular.b) ||
+            !t.Number(&mt.emissive.r) || !t.Number(&mt.emissive.g) || !t.Number(&mt.emissive.b))
             return (*what = "bad material"), false;
         mt.power = power;
         std::string tok;

@@ -167,8 +167,14 @@ inline bool ParseRoom(const std::string& text, const std::string& file, RoomDesc
                 float f[5];
                 if (!r.Numbers(f, 5)) return fail("'floor' needs x0 z0 x1 z1 top [thick t]");
                 float thick = 1;
-                if (r.Word("thick") && (!r.Number(&thick) || thick <= 0)) return fail("'thick' needs a size above 0");
-                v[0] = f[0]; v[2] = f[1]; v[3] = f[2]; v[5] = f[3]; v[4] = f[4]; v[1] = f[4] - thick;
+                if (r.Word("thick") && (!r.Number(&thick) || thick <= 0))
+                    return fail("'thick' needs a size above 0");
+                v[0] = f[0];
+                v[2] = f[1];
+                v[3] = f[2];
+                v[5] = f[3];
+                v[4] = f[4];
+                v[1] = f[4] - thick;
             }
             p.lo = {std::min(v[0], v[3]), std::min(v[1], v[4]), std::min(v[2], v[5])};
             p.hi = {std::max(v[0], v[3]), std::max(v[1], v[4]), std::max(v[2], v[5])};
@@ -178,7 +184,9 @@ inline bool ParseRoom(const std::string& text, const std::string& file, RoomDesc
         } else if (kw == "wall") {
             float v[4], height = 0, thick = 1, base = 0;
             if (!r.Numbers(v, 4)) return fail("'wall' needs x0 z0 x1 z1");
-            struct Door { float at, width, height; };
+            struct Door {
+                float at, width, height;
+            };
             std::vector<Door> doors;
             bool haveHeight = false;
             while (!r.Done()) {
@@ -191,7 +199,8 @@ inline bool ParseRoom(const std::string& text, const std::string& file, RoomDesc
                     if (!r.Number(&base)) return fail("'base' needs a height");
                 } else if (r.Word("door")) {
                     Door d;
-                    if (!r.Number(&d.at) || !r.Number(&d.width) || !r.Number(&d.height) || d.width <= 0 || d.height <= 0)
+                    if (!r.Number(&d.at) || !r.Number(&d.width) || !r.Number(&d.height) || d.width <= 0 ||
+                        d.height <= 0)
                         return fail("'door' needs its centre along the wall, a width and a height");
                     doors.push_back(d);
                 } else if (r.Next() == "show" || r.Next() == "hit") {
@@ -211,7 +220,8 @@ inline bool ParseRoom(const std::string& text, const std::string& file, RoomDesc
             std::sort(doors.begin(), doors.end(), [](const Door& a, const Door& b) { return a.at < b.at; });
             for (size_t i = 0; i < doors.size(); ++i) {
                 const Door& d = doors[i];
-                if (d.at - d.width / 2 < 0 || s0 + d.at + d.width / 2 > s1) return fail("a door does not fit inside its wall");
+                if (d.at - d.width / 2 < 0 || s0 + d.at + d.width / 2 > s1)
+                    return fail("a door does not fit inside its wall");
                 if (d.height > height) return fail("a door is higher than its wall");
                 if (i > 0 && d.at - d.width / 2 < doors[i - 1].at + doors[i - 1].width / 2)
                     return fail("two doors of one wall overlap");
@@ -244,11 +254,13 @@ inline bool ParseRoom(const std::string& text, const std::string& file, RoomDesc
             bool haveRise = false;
             while (!r.Done()) {
                 if (r.Word("from")) {
-                    if (!r.Number(&y0) || !r.Word("to") || !r.Number(&y1)) return fail("write 'from y0 to y1'");
+                    if (!r.Number(&y0) || !r.Word("to") || !r.Number(&y1))
+                        return fail("write 'from y0 to y1'");
                     haveRise = true;
                 } else if (r.Word("count")) {
                     float c;
-                    if (!r.Number(&c) || c < 1 || c != std::floor(c) || c > 200) return fail("'count' needs a whole number from 1");
+                    if (!r.Number(&c) || c < 1 || c != std::floor(c) || c > 200)
+                        return fail("'count' needs a whole number from 1");
                     count = int(c);
                 } else if (r.Word("dir")) {
                     if (r.Done()) return fail("'dir' needs +x, -x, +z or -z");
@@ -260,15 +272,18 @@ inline bool ParseRoom(const std::string& text, const std::string& file, RoomDesc
                 }
             }
             if (!haveRise || y1 <= y0) return fail("'" + kw + "' needs 'from y0 to y1' rising upward");
-            if (dir != "+x" && dir != "-x" && dir != "+z" && dir != "-z") return fail("'dir' needs +x, -x, +z or -z");
-            float x0 = std::min(v[0], v[2]), x1 = std::max(v[0], v[2]), z0 = std::min(v[1], v[3]), z1 = std::max(v[1], v[3]);
+            if (dir != "+x" && dir != "-x" && dir != "+z" && dir != "-z")
+                return fail("'dir' needs +x, -x, +z or -z");
+            float x0 = std::min(v[0], v[2]), x1 = std::max(v[0], v[2]), z0 = std::min(v[1], v[3]),
+                  z1 = std::max(v[1], v[3]);
             if (x1 - x0 <= 0 || z1 - z0 <= 0) return fail("'" + kw + "' has no area");
             if (kw == "steps") {
                 float rise = (y1 - y0) / count;
                 if (rise >= kMaxStepRise) {
                     char buf[160];
-                    std::snprintf(buf, sizeof buf, "steps rise %.2f each; the character walks up only steps under %.2f",
-                                  rise, kMaxStepRise);
+                    std::snprintf(buf, sizeof buf,
+                                  "steps rise %.2f each; the character walks up only steps under %.2f", rise,
+                                  kMaxStepRise);
                     return fail(buf);
                 }
                 for (int i = 0; i < count; ++i) {
@@ -276,10 +291,22 @@ inline bool ParseRoom(const std::string& text, const std::string& file, RoomDesc
                     RoomPiece s = p;
                     s.lo = {x0, y0 - 0.25f, z0};
                     s.hi = {x1, y0 + rise * (i + 1), z1};
-                    if (dir == "+x") { s.lo.x = x0 + (x1 - x0) * f0; s.hi.x = x1; }
-                    if (dir == "-x") { s.lo.x = x0; s.hi.x = x1 - (x1 - x0) * f0; }
-                    if (dir == "+z") { s.lo.z = z0 + (z1 - z0) * f0; s.hi.z = z1; }
-                    if (dir == "-z") { s.lo.z = z0; s.hi.z = z1 - (z1 - z0) * f0; }
+                    if (dir == "+x") {
+                        s.lo.x = x0 + (x1 - x0) * f0;
+                        s.hi.x = x1;
+                    }
+                    if (dir == "-x") {
+                        s.lo.x = x0;
+                        s.hi.x = x1 - (x1 - x0) * f0;
+                    }
+                    if (dir == "+z") {
+                        s.lo.z = z0 + (z1 - z0) * f0;
+                        s.hi.z = z1;
+                    }
+                    if (dir == "-z") {
+                        s.lo.z = z0;
+                        s.hi.z = z1 - (z1 - z0) * f0;
+                    }
                     made.push_back(s);
                 }
             } else {
@@ -290,7 +317,13 @@ inline bool ParseRoom(const std::string& text, const std::string& file, RoomDesc
                 p.polygon.clear();
                 p.y0 = y0;
                 p.y1 = y1;
-                p.a = {dir == "+x" ? 1.0f : dir == "-x" ? -1.0f : 0.0f, 0, dir == "+z" ? 1.0f : dir == "-z" ? -1.0f : 0.0f};
+                p.a = {dir == "+x"   ? 1.0f
+                       : dir == "-x" ? -1.0f
+                                     : 0.0f,
+                       0,
+                       dir == "+z"   ? 1.0f
+                       : dir == "-z" ? -1.0f
+                                     : 0.0f};
                 made.push_back(p);
             }
         } else if (kw == "column") {
@@ -301,7 +334,8 @@ inline bool ParseRoom(const std::string& text, const std::string& file, RoomDesc
                 if (r.Word("base")) {
                     if (!r.Number(&base)) return fail("'base' needs a height");
                 } else if (r.Word("sides")) {
-                    if (!r.Number(&sides) || sides < 3 || sides > 64) return fail("'sides' runs from 3 to 64");
+                    if (!r.Number(&sides) || sides < 3 || sides > 64)
+                        return fail("'sides' runs from 3 to 64");
                 } else if (r.Next() == "show" || r.Next() == "hit") {
                     break;
                 } else {

@@ -15,7 +15,9 @@ namespace {
 
 using namespace synth;
 
-long Sec(float s) { return long(s * kRate); }
+long Sec(float s) {
+    return long(s * kRate);
+}
 
 // A soft padded footstep: a low thump and a short scuff.
 Track Walk() {
@@ -65,7 +67,8 @@ Track FanLoop() {
         for (size_t i = 0; i < t.size(); ++i) air[i] = bp(n[i], 1400, 0.7f);
     for (size_t i = 0; i < t.size(); ++i) {
         float s = float(i) / kRate;
-        float hum = 0.5f * std::sin(kTwoPi * 120 * s) + 0.25f * std::sin(kTwoPi * 240 * s) + 0.1f * std::sin(kTwoPi * 360 * s);
+        float hum = 0.5f * std::sin(kTwoPi * 120 * s) + 0.25f * std::sin(kTwoPi * 240 * s) +
+                    0.1f * std::sin(kTwoPi * 360 * s);
         float pulse = 0.65f + 0.35f * std::sin(kTwoPi * 40 * s);
         t.s[i] = hum * 0.35f + air[i] * pulse * 1.4f;
     }
@@ -83,7 +86,8 @@ Track FanSwitch() {
         float click = (nz() * 0.6f + std::sin(kTwoPi * 2200 * s)) * std::exp(-s / 0.006f);
         float wind = SmoothStep01(s / 0.45f);
         ph += (50 + 75 * wind) / kRate;
-        float hum = (std::sin(kTwoPi * ph) + 0.4f * std::sin(2 * kTwoPi * ph)) * wind * std::exp(-std::max(0.0f, s - 0.35f) / 0.08f);
+        float hum = (std::sin(kTwoPi * ph) + 0.4f * std::sin(2 * kTwoPi * ph)) * wind *
+                    std::exp(-std::max(0.0f, s - 0.35f) / 0.08f);
         float air = bp(nz(), 500 + 1200 * wind, 0.8f) * wind * std::exp(-std::max(0.0f, s - 0.35f) / 0.08f);
         t.s[size_t(i)] = click * 0.8f + hum * 0.35f + air * 0.9f;
     }
@@ -144,7 +148,8 @@ Track WheelDrive() {
     Track t(size_t(Sec(2.0f)), true);
     for (size_t i = 0; i < t.size(); ++i) {
         float s = float(i) / kRate;
-        float hum = std::sin(kTwoPi * 55 * s) + 0.5f * std::sin(kTwoPi * 110 * s) + 0.2f * std::sin(kTwoPi * 165 * s);
+        float hum =
+            std::sin(kTwoPi * 55 * s) + 0.5f * std::sin(kTwoPi * 110 * s) + 0.2f * std::sin(kTwoPi * 165 * s);
         t.s[i] = hum * (0.75f + 0.25f * std::sin(kTwoPi * 3 * s)) * 0.25f;
     }
     for (int k = 0; k < 12; ++k) GearTick(t, long(k) * Sec(2.0f) / 12, k % 2 ? 0.35f : 0.5f, 100 + k);
@@ -171,7 +176,8 @@ Track FanOn() {
     for (long i = 0; i < long(t.size()); ++i) {
         float s = float(i) / kRate;
         ph += (45 + 40 * std::exp(-s / 0.05f)) / kRate;
-        float clunk = std::sin(kTwoPi * ph) * std::exp(-s / 0.08f) + 0.3f * std::sin(kTwoPi * 740 * s) * std::exp(-s / 0.05f);
+        float clunk = std::sin(kTwoPi * ph) * std::exp(-s / 0.08f) +
+                      0.3f * std::sin(kTwoPi * 740 * s) * std::exp(-s / 0.05f);
         float rise = SmoothStep01(s / 0.9f) * std::exp(-std::max(0.0f, s - 1.0f) / 0.2f);
         float air = bp(nz(), 400 + 1600 * rise, 0.9f) * rise;
         t.s[size_t(i)] = clunk * 0.8f + air * 0.8f;

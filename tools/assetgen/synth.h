@@ -19,7 +19,9 @@ inline float SmoothStep01(float x) {
     return x * x * (3 - 2 * x);
 }
 
-inline float Midi(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
+inline float Midi(float note) {
+    return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f);
+}
 
 // Deterministic noise source.
 struct Noise {
@@ -71,9 +73,12 @@ struct Cursor {
 inline float Adsr(float t, float gate, float a, float d, float sus, float r) {
     if (t < 0) return 0;
     float level;
-    if (t < a) level = t / a;
-    else if (t < a + d) level = 1 - (1 - sus) * (t - a) / d;
-    else level = sus;
+    if (t < a)
+        level = t / a;
+    else if (t < a + d)
+        level = 1 - (1 - sus) * (t - a) / d;
+    else
+        level = sus;
     if (t > gate) {
         float held = gate < a ? gate / a : (gate < a + d ? 1 - (1 - sus) * (gate - a) / d : sus);
         float k = (t - gate) / r;
@@ -88,7 +93,10 @@ inline float Adsr(float t, float gate, float a, float d, float sus, float r) {
 struct Sine {
     double c, s, cr, sr;
     explicit Sine(double freq, double phase = 0)
-        : c(std::cos(phase)), s(std::sin(phase)), cr(std::cos(kTwoPi * freq / kRate)), sr(std::sin(kTwoPi * freq / kRate)) {}
+        : c(std::cos(phase)),
+          s(std::sin(phase)),
+          cr(std::cos(kTwoPi * freq / kRate)),
+          sr(std::sin(kTwoPi * freq / kRate)) {}
     float operator()() {
         float out = float(s);
         double nc = c * cr - s * sr;
@@ -186,7 +194,8 @@ inline void Flute(Track& tr, long start, float freq, float vel, float gate) {
     float ph = 0, breath = 0;
     for (long i = 0; i < n; ++i) {
         float t = float(i) / kRate;
-        float vib = 1 + 0.004f * std::sin(kTwoPi * 5.2f * t) * std::min(1.0f, std::max(0.0f, (t - 0.18f) * 4));
+        float vib =
+            1 + 0.004f * std::sin(kTwoPi * 5.2f * t) * std::min(1.0f, std::max(0.0f, (t - 0.18f) * 4));
         ph += freq * vib / kRate;
         ph -= std::floor(ph);
         breath += 0.05f * (nz() - breath);

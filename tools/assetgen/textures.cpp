@@ -23,7 +23,9 @@ Image Grain(int size, int cells, int octaves, uint32_t seed, float lo, float hi,
     return img;
 }
 
-Image White() { return Image(4, 4, {1, 1, 1, 1}); }
+Image White() {
+    return Image(4, 4, {1, 1, 1, 1});
+}
 
 // --- effects ------------------------------------------------------------------------------
 
@@ -103,16 +105,23 @@ Image Puff(int variant) {
             float n = Fbm((dx + 1) * 3.5f, (dy + 1) * 3.5f, 5, seed);
             float shape = 1;
             switch (variant) {
-                case 0: shape = 1 - SmoothStep(0.2f, 0.95f, r); break;                              // round
-                case 1: shape = 1 - SmoothStep(0.15f, 0.9f, r + 0.25f * (n - 0.5f) * 2); break;    // lumpy
-                case 2: {                                                                           // three lobes
+                case 0:
+                    shape = 1 - SmoothStep(0.2f, 0.95f, r);
+                    break;  // round
+                case 1:
+                    shape = 1 - SmoothStep(0.15f, 0.9f, r + 0.25f * (n - 0.5f) * 2);
+                    break;  // lumpy
+                case 2: {   // three lobes
                     float lobes = 0.75f + 0.2f * std::cos(ang * 3 + 0.5f);
                     shape = 1 - SmoothStep(0.1f, 1.0f, r / lobes);
                     break;
                 }
-                case 3: shape = SmoothStep(0.0f, 0.45f, r) * (1 - SmoothStep(0.5f, 0.95f, r)) + 0.25f * (1 - r); break;
-                default: {                                                                          // wisp
-                    float sw = std::sqrt(dx * dx * 0.6f + (dy + 0.2f * std::sin(dx * 3)) * (dy + 0.2f * std::sin(dx * 3)) * 2.2f);
+                case 3:
+                    shape = SmoothStep(0.0f, 0.45f, r) * (1 - SmoothStep(0.5f, 0.95f, r)) + 0.25f * (1 - r);
+                    break;
+                default: {  // wisp
+                    float sw = std::sqrt(dx * dx * 0.6f + (dy + 0.2f * std::sin(dx * 3)) *
+                                                              (dy + 0.2f * std::sin(dx * 3)) * 2.2f);
                     shape = 1 - SmoothStep(0.1f, 0.9f, sw);
                     break;
                 }
@@ -195,7 +204,9 @@ Image WoodTex(uint32_t seed) {
     return img;
 }
 
-Image Cover() { return Grain(128, 16, 4, 51, 0.78f, 1.0f); }
+Image Cover() {
+    return Grain(128, 16, 4, 51, 0.78f, 1.0f);
+}
 
 // The pages' edges: fine horizontal lines.
 Image Pages() {
@@ -219,7 +230,8 @@ Image Crate() {
             RGBA& p = img.At(x, y);
             if (frame) p = {p.r * 0.78f, p.g * 0.76f, p.b * 0.72f, 1};
             if (seam) p = {p.r * 0.55f, p.g * 0.55f, p.b * 0.55f, 1};
-            bool nail = frame && ((x - 4) * (x - 4) + (y - 4) * (y - 4) < 6 || (x - 123) * (x - 123) + (y - 4) * (y - 4) < 6 ||
+            bool nail = frame && ((x - 4) * (x - 4) + (y - 4) * (y - 4) < 6 ||
+                                  (x - 123) * (x - 123) + (y - 4) * (y - 4) < 6 ||
                                   (x - 4) * (x - 4) + (y - 123) * (y - 123) < 6 ||
                                   (x - 123) * (x - 123) + (y - 123) * (y - 123) < 6);
             if (nail) p = {0.5f, 0.5f, 0.52f, 1};
@@ -266,8 +278,10 @@ Image Plate() {
             float dx = cx - 8.0f, dy = cy - 8.0f;
             float a = odd ? (dx + dy) : (dx - dy), b = odd ? (dx - dy) : (dx + dy);
             RGBA& p = img.At(x, y);
-            if (std::fabs(a) < 5.5f && std::fabs(b) < 1.4f) p = {p.r * 1.12f, p.g * 1.12f, p.b * 1.12f, 1};
-            else if (std::fabs(a) < 6.5f && std::fabs(b) < 2.4f) p = {p.r * 0.8f, p.g * 0.8f, p.b * 0.8f, 1};
+            if (std::fabs(a) < 5.5f && std::fabs(b) < 1.4f)
+                p = {p.r * 1.12f, p.g * 1.12f, p.b * 1.12f, 1};
+            else if (std::fabs(a) < 6.5f && std::fabs(b) < 2.4f)
+                p = {p.r * 0.8f, p.g * 0.8f, p.b * 0.8f, 1};
         }
     return img;
 }

@@ -47,9 +47,9 @@ const Font& LoadFont(const std::string& file) {
     std::stringstream ss;
     if (in) ss << in.rdbuf();
     f.bytes = ss.str();
-    f.ok = !f.bytes.empty() &&
-           stbtt_InitFont(&f.info, reinterpret_cast<const unsigned char*>(f.bytes.data()),
-                          stbtt_GetFontOffsetForIndex(reinterpret_cast<const unsigned char*>(f.bytes.data()), 0));
+    f.ok = !f.bytes.empty() && stbtt_InitFont(&f.info, reinterpret_cast<const unsigned char*>(f.bytes.data()),
+                                              stbtt_GetFontOffsetForIndex(
+                                                  reinterpret_cast<const unsigned char*>(f.bytes.data()), 0));
     if (!f.ok) FontProblems().push_back(path + ": cannot read the font (Debian package fonts-dejavu-core)");
     return f;
 }
@@ -81,13 +81,15 @@ Coverage TextCoverage(const Font& f, const std::string& text, float pixelHeight,
         int adv, lsb;
         stbtt_GetCodepointHMetrics(&f.info, text[i], &adv, &lsb);
         total += adv * scale;
-        if (i + 1 < text.size()) total += scale * stbtt_GetCodepointKernAdvance(&f.info, text[i], text[i + 1]);
+        if (i + 1 < text.size())
+            total += scale * stbtt_GetCodepointKernAdvance(&f.info, text[i], text[i + 1]);
     }
     float x = penX >= 0 ? penX : (width - total) * 0.5f;
     for (size_t i = 0; i < text.size(); ++i) {
         int gw, gh, xoff, yoff;
         float sx = x - std::floor(x);
-        unsigned char* bmp = stbtt_GetCodepointBitmapSubpixel(&f.info, scale, scale, sx, 0, text[i], &gw, &gh, &xoff, &yoff);
+        unsigned char* bmp =
+            stbtt_GetCodepointBitmapSubpixel(&f.info, scale, scale, sx, 0, text[i], &gw, &gh, &xoff, &yoff);
         int ox = int(std::floor(x)) + xoff, oy = int(std::lround(baseline)) + yoff;
         for (int y = 0; y < gh; ++y)
             for (int xx = 0; xx < gw; ++xx) {
@@ -156,7 +158,8 @@ Image Letter(char letter) {
 }
 
 // White text with a soft dark halo so it reads on light and dark ground alike.
-Image Caption(const std::string& text, const std::string& font, int w, int h, float px, float baseline, int halo) {
+Image Caption(const std::string& text, const std::string& font, int w, int h, float px, float baseline,
+              int halo) {
     Coverage face = TextCoverage(LoadFont(font), text, px, w, h, baseline, -1);
     Coverage glow = Blur(Dilate(face, halo), halo);
     Image img(w, h);
@@ -168,8 +171,12 @@ Image Caption(const std::string& text, const std::string& font, int w, int h, fl
     return img;
 }
 
-Image PleaseClick() { return Caption("Please Click", "DejaVuSans-Bold.ttf", 256, 64, 34, 44, 3); }
-Image ToBeContinued() { return Caption("To be continued...", "DejaVuSerif-BoldItalic.ttf", 256, 32, 23, 23, 2); }
+Image PleaseClick() {
+    return Caption("Please Click", "DejaVuSans-Bold.ttf", 256, 64, 34, 44, 3);
+}
+Image ToBeContinued() {
+    return Caption("To be continued...", "DejaVuSerif-BoldItalic.ttf", 256, 32, 23, 23, 2);
+}
 
 // --- the background --------------------------------------------------------------------------
 
@@ -246,7 +253,8 @@ Image TitleBack() {
                 sky = Mix(sky, moon, edge);
             }
             // Drifting clouds across the lower moon, lit silver on their upper sides.
-            float cloudBand = std::exp(-std::pow((fy - 300) / 55.0f, 2.0f)) + 0.6f * std::exp(-std::pow((fy - 120) / 30.0f, 2.0f));
+            float cloudBand = std::exp(-std::pow((fy - 300) / 55.0f, 2.0f)) +
+                              0.6f * std::exp(-std::pow((fy - 120) / 30.0f, 2.0f));
             float cl = Fbm(fx / 120.0f + 3, fy / 28.0f, 5, 305);
             float cloud = SmoothStep(0.5f, 0.72f, cl) * cloudBand;
             float lit = 0.35f + 0.65f * std::exp(-std::max(0.0f, d - mr * 0.6f) / 160.0f);
@@ -255,7 +263,8 @@ Image TitleBack() {
             // catches the grass.
             float hill1 = 395 + 22 * std::sin(fx / 97.0f + 1.3f) + 12 * std::sin(fx / 41.0f) +
                           8 * (Fbm(fx / 30.0f, 0.5f, 3, 306) - 0.5f);
-            float hill2 = 425 + 16 * std::sin(fx / 70.0f + 4.0f) + 10 * (Fbm(fx / 18.0f, 2.5f, 3, 307) - 0.5f);
+            float hill2 =
+                425 + 16 * std::sin(fx / 70.0f + 4.0f) + 10 * (Fbm(fx / 18.0f, 2.5f, 3, 307) - 0.5f);
             if (fy > hill1) {
                 float rim = std::exp(-(fy - hill1) / 2.5f) * 0.5f;
                 RGBA far{0.06f, 0.08f, 0.17f, 1};
@@ -306,7 +315,8 @@ std::vector<TextureAsset> TitleTextures() {
         {"texture/Tittle/C_ToBeContinued.png", ToBeContinued},
     };
     if (letterPaths.empty())
-        for (const char* c = kWord; *c; ++c) letterPaths.push_back(std::string("texture/Tittle/Chara/Chara_") + *c + ".png");
+        for (const char* c = kWord; *c; ++c)
+            letterPaths.push_back(std::string("texture/Tittle/Chara/Chara_") + *c + ".png");
     for (size_t i = 0; i + 1 < sizeof kWord; ++i) {
         char letter = kWord[i];
         t.push_back({letterPaths[i].c_str(), [letter] { return Letter(letter); }});

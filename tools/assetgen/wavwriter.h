@@ -14,8 +14,14 @@ inline std::string WriteWav16(const std::vector<int16_t>& samples, int channels,
     const uint32_t dataBytes = uint32_t(samples.size()) * 2;
     std::string out;
     out.reserve(44 + dataBytes);
-    auto u16 = [&](uint32_t v) { out += char(v & 0xFF); out += char((v >> 8) & 0xFF); };
-    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+    auto u16 = [&](uint32_t v) {
+        out += char(v & 0xFF);
+        out += char((v >> 8) & 0xFF);
+    };
+    auto u32 = [&](uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
     out += "RIFF";
     u32(36 + dataBytes);
     out += "WAVE";
@@ -25,8 +31,8 @@ inline std::string WriteWav16(const std::vector<int16_t>& samples, int channels,
     u16(uint32_t(channels));
     u32(uint32_t(sampleRate));
     u32(uint32_t(sampleRate) * uint32_t(channels) * 2);  // bytes per second
-    u16(uint32_t(channels) * 2);                          // block alignment
-    u16(16);                                              // bits per sample
+    u16(uint32_t(channels) * 2);                         // block alignment
+    u16(16);                                             // bits per sample
     out += "data";
     u32(dataBytes);
     for (int16_t s : samples) u16(uint16_t(s));

@@ -96,7 +96,7 @@ public:
         // Each face: four corners clockwise seen from outside, and its outward normal.
         static const int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 4, 6, 2},
                                          {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}};
-        static const float kNormals[6][3] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0},
+        static const float kNormals[6][3] = {{0, 0, -1}, {0, 0, 1},  {-1, 0, 0},
                                              {1, 0, 0},  {0, -1, 0}, {0, 1, 0}};
         for (int f = 0; f < 6; ++f) {
             Vec3 n{kNormals[f][0], kNormals[f][1], kNormals[f][2]};
@@ -116,8 +116,10 @@ public:
         ring_.clear();
         size_t n = profile.size();
         for (size_t i = 0; i + 1 < n; ++i) LatheBand(profile, i, segments, vScale);
-        if (caps && profile.front().first > 0) LatheCap(profile.front().first, profile.front().second, segments, false);
-        if (caps && profile.back().first > 0) LatheCap(profile.back().first, profile.back().second, segments, true);
+        if (caps && profile.front().first > 0)
+            LatheCap(profile.front().first, profile.front().second, segments, false);
+        if (caps && profile.back().first > 0)
+            LatheCap(profile.back().first, profile.back().second, segments, true);
         EndPart();
     }
 
@@ -343,7 +345,8 @@ private:
         };
         auto smooth = [&](size_t k, bool atStart) {
             auto nb = bandNormal(i);
-            size_t other = atStart ? (k == 0 ? SIZE_MAX : k - 1) : (k + 1 < prof.size() - 1 ? k + 1 : SIZE_MAX);
+            size_t other =
+                atStart ? (k == 0 ? SIZE_MAX : k - 1) : (k + 1 < prof.size() - 1 ? k + 1 : SIZE_MAX);
             if (other == SIZE_MAX) return nb;
             auto no = bandNormal(other);
             if (nb.first * no.first + nb.second * no.second < 0.7f) return nb;  // crease
@@ -391,7 +394,8 @@ private:
     // A vertex of a lathe's ring, shared by the bands above and below it when they agree on
     // its normal (no crease there).
     uint32_t Ring(size_t k, int s, Vec3 p, Vec3 n, float u, float v) {
-        auto key = std::make_tuple(k, s, std::lround(n.x * 4096), std::lround(n.y * 4096), std::lround(n.z * 4096));
+        auto key =
+            std::make_tuple(k, s, std::lround(n.x * 4096), std::lround(n.y * 4096), std::lround(n.z * 4096));
         auto it = ring_.find(key);
         if (it != ring_.end()) return it->second;
         return ring_[key] = AddVertex(p, n, u, v);
@@ -478,8 +482,8 @@ inline bool CheckMesh(const Mesh& m, std::vector<std::string>* problems) {
             }
         }
         if (badNormals > 0) {
-            std::snprintf(buf, sizeof buf, "part '%s': %d faces wound against their normals", part.label.c_str(),
-                          badNormals);
+            std::snprintf(buf, sizeof buf, "part '%s': %d faces wound against their normals",
+                          part.label.c_str(), badNormals);
             problems->push_back(buf);
         }
         if (!part.closed) continue;
@@ -495,8 +499,8 @@ inline bool CheckMesh(const Mesh& m, std::vector<std::string>* problems) {
             problems->push_back(buf);
         }
         if (volume <= 0) {
-            std::snprintf(buf, sizeof buf, "part '%s': encloses volume %.4f (faces point inward)", part.label.c_str(),
-                          volume);
+            std::snprintf(buf, sizeof buf, "part '%s': encloses volume %.4f (faces point inward)",
+                          part.label.c_str(), volume);
             problems->push_back(buf);
         }
     }
@@ -508,8 +512,12 @@ inline void MeshBounds(const Mesh& m, Vec3* lo, Vec3* hi) {
     *lo = {1e30f, 1e30f, 1e30f};
     *hi = {-1e30f, -1e30f, -1e30f};
     for (auto& v : m.vertices) {
-        lo->x = std::min(lo->x, v.p.x); lo->y = std::min(lo->y, v.p.y); lo->z = std::min(lo->z, v.p.z);
-        hi->x = std::max(hi->x, v.p.x); hi->y = std::max(hi->y, v.p.y); hi->z = std::max(hi->z, v.p.z);
+        lo->x = std::min(lo->x, v.p.x);
+        lo->y = std::min(lo->y, v.p.y);
+        lo->z = std::min(lo->z, v.p.z);
+        hi->x = std::max(hi->x, v.p.x);
+        hi->y = std::max(hi->y, v.p.y);
+        hi->z = std::max(hi->z, v.p.z);
     }
 }
 
@@ -523,10 +531,19 @@ inline void Num(std::string* out, float f) {
     std::snprintf(buf, sizeof buf, "%.6f", f);
     *out += buf;
 }
-inline void Line(std::string* out, const char* s) { *out += s; }
-inline void Sep(std::string* out, size_t i, size_t n) { *out += (i + 1 < n) ? ",\n" : ";\n"; }
+inline void Line(std::string* out, const char* s) {
+    *out += s;
+}
+inline void Sep(std::string* out, size_t i, size_t n) {
+    *out += (i + 1 < n) ? ",\n" : ";\n";
+}
 inline void ColorRGB(std::string* out, const Color& c) {
-    Num(out, c.r); *out += ";"; Num(out, c.g); *out += ";"; Num(out, c.b); *out += ";;\n";
+    Num(out, c.r);
+    *out += ";";
+    Num(out, c.g);
+    *out += ";";
+    Num(out, c.b);
+    *out += ";;\n";
 }
 inline std::string SafeName(const std::string& s) {
     std::string r;
@@ -549,7 +566,13 @@ inline std::string WriteX(const Mesh& m, const std::string& meshName) {
     o += buf;
     for (size_t i = 0; i < m.vertices.size(); ++i) {
         const Vec3& p = m.vertices[i].p;
-        o += " "; Num(&o, p.x); o += ";"; Num(&o, p.y); o += ";"; Num(&o, p.z); o += ";";
+        o += " ";
+        Num(&o, p.x);
+        o += ";";
+        Num(&o, p.y);
+        o += ";";
+        Num(&o, p.z);
+        o += ";";
         Sep(&o, i, m.vertices.size());
     }
     auto faceList = [&](std::string* out) {
@@ -567,7 +590,13 @@ inline std::string WriteX(const Mesh& m, const std::string& meshName) {
     o += buf;
     for (size_t i = 0; i < m.vertices.size(); ++i) {
         const Vec3& n = m.vertices[i].n;
-        o += " "; Num(&o, n.x); o += ";"; Num(&o, n.y); o += ";"; Num(&o, n.z); o += ";";
+        o += " ";
+        Num(&o, n.x);
+        o += ";";
+        Num(&o, n.y);
+        o += ";";
+        Num(&o, n.z);
+        o += ";";
         Sep(&o, i, m.vertices.size());
     }
     faceList(&o);
@@ -575,7 +604,11 @@ inline std::string WriteX(const Mesh& m, const std::string& meshName) {
     std::snprintf(buf, sizeof buf, " %zu;\n", m.vertices.size());
     o += buf;
     for (size_t i = 0; i < m.vertices.size(); ++i) {
-        o += " "; Num(&o, m.vertices[i].u); o += ";"; Num(&o, m.vertices[i].v); o += ";";
+        o += " ";
+        Num(&o, m.vertices[i].u);
+        o += ";";
+        Num(&o, m.vertices[i].v);
+        o += ";";
         Sep(&o, i, m.vertices.size());
     }
     o += " }\n\n MeshMaterialList {\n";
@@ -588,9 +621,16 @@ inline std::string WriteX(const Mesh& m, const std::string& meshName) {
     }
     for (const Material& mt : m.materials) {
         o += "\n  Material " + SafeName(mt.name) + " {\n   ";
-        Num(&o, mt.diffuse.r); o += ";"; Num(&o, mt.diffuse.g); o += ";"; Num(&o, mt.diffuse.b); o += ";";
-        Num(&o, mt.alpha); o += ";;\n   ";
-        Num(&o, mt.power); o += ";\n   ";
+        Num(&o, mt.diffuse.r);
+        o += ";";
+        Num(&o, mt.diffuse.g);
+        o += ";";
+        Num(&o, mt.diffuse.b);
+        o += ";";
+        Num(&o, mt.alpha);
+        o += ";;\n   ";
+        Num(&o, mt.power);
+        o += ";\n   ";
         ColorRGB(&o, mt.specular);
         o += "   ";
         ColorRGB(&o, mt.emissive);
