@@ -7,14 +7,10 @@
 #include "audio/sound_manager.h"
 #include "player/anime_controller.h"
 #include "player/player_camera.h"
+#include "player/player_fan.h"
+#include "player/player_shadow.h"
 #include "resource/mesh_manager.h"
 
-// TODO(player): include the shadow's header unconditionally once it is in the tree.
-#if __has_include("player/player_shadow.h")
-#include "player/player_shadow.h"
-#else
-class CPlayerShadow : public CEffectBase {};
-#endif
 
 namespace {
 
@@ -69,8 +65,9 @@ void CPlayer::Init(CDirectX* directX) {
 }
 
 void CPlayer::CreateShadow(CDirectX* directX) {
-    // TODO(player): make and initialise the CPlayerShadow once its header is in the tree.
-    (void)directX;
+    shadow = std::make_unique<CPlayerShadow>();
+    shadow->Init(directX);
+    shadow->player = this;
 }
 
 D3DXMATRIX& CPlayer::PartPose(int part) {
@@ -110,9 +107,7 @@ void CPlayer::Update() {
     isForwardInput = 0;
 }
 
-// TODO(player): read the fan's own blowing flag once its header is in the tree; until then the
-// fan blows exactly while it is up.
-bool CPlayer::IsFanBlowing() const { return isFanOn == 1; }
+bool CPlayer::IsFanBlowing() const { return fan && fan->isBlowing == 1; }
 
 D3DXVECTOR3 CPlayer::BodyFacing() const {
     const D3DXVECTOR3 ahead(0, 0, 1);

@@ -18,6 +18,7 @@
 #include "player/anime_controller.h"
 #include "player/camera.h"
 #include "player/player.h"
+#include "player/player_shadow.h"
 #include "resource/mesh_manager.h"
 #include "unit/field/mesh_dir.h"
 
@@ -108,6 +109,13 @@ TEST_F(PlayerTest, InitLoadsThePartsInPoseOrderAndRegistersTheFiveSounds) {
     }
 }
 
+TEST_F(PlayerTest, CreateShadowGivesTheShadowItsOwner) {
+    player_->CreateShadow(&directX_);
+    ASSERT_NE(player_->shadow, nullptr);
+    EXPECT_EQ(player_->shadow->player, player_.get());
+    EXPECT_EQ(player_->shadow->kind, Kind::PlayerShadow);
+}
+
 TEST_F(PlayerTest, DrawsTheNinePartsBodyFirstPlacedByPoseRotationAndPosition) {
     TempMeshDir meshes("player_draw", {kPartFiles[0], kPartFiles[1], kPartFiles[2], kPartFiles[3], kPartFiles[4],
                                        kPartFiles[5], kPartFiles[6], kPartFiles[7], kPartFiles[8]});
@@ -131,7 +139,7 @@ TEST_F(PlayerTest, DrawsTheNinePartsBodyFirstPlacedByPoseRotationAndPosition) {
         const D3DXVECTOR3 at = Origin(record.state.world);
         EXPECT_NEAR(at.x, 3.0f, 1e-5f);
         EXPECT_NEAR(at.y, 4.0f, 1e-5f);
-        EXPECT_NEAR(at.z, 5.0f - 0.1f * part, 1e-5f);
+        EXPECT_NEAR(at.z, 5.0f - 0.1f * static_cast<int>(part), 1e-5f);
     }
 }
 
