@@ -30,6 +30,8 @@ void CPlayerShadow::Draw(SceneContext* context) {
     IRenderDevice* device = context->directX->device;
     position = player->position;
     height = player->groundDistance;
+    // The collision pass gives -1 when no floor is below: there is nothing to lie on.
+    if (height < 0) return;
     scale.x = HalfSizeAt(height);
     position.y = player->position.y - height + kLift;
     scale.z = scale.x;
