@@ -1,7 +1,245 @@
 #include "object/player_collision.h"
 
-// Not written yet: the rays and the push-out arrive with the collision work. Until then nothing collides.
-void CPlayerCollision::CastRays() {}
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <unordered_map>
 
-// Not written yet (see CastRays): the player is neither stood on floors nor pushed out of walls.
-void CPlayerCollision::ResolvePlayer() {}
+#include "object/object_manager.h"
+#include "platform/ray_bvh.h"
+#include "player/player.h"
+#include "resource/mesh_manager.h"
+
+namespace {
+
+constexpr float kStandBelow = 0.72f;  // a floor hit nearer than this stands the player
+constexpr float kStandHeight = 0.7f;  // the body's centre above the floor when standing
+constexpr float kWallReach = 1.0f;    // the centre stays this far from walls ahead and from ceilings
+
+struct RayLayout {
+    int32_t id;
+    D3DXVECTOR3 direction;
+};
+// Creation order is cast order: forward, up, down.
+const RayLayout kRayLayout[] = {
+    {CPlayerCollision::kRayForward, {0, 0, 1}},
+    {CPlayerCollision::kRayUp, {0, 1, 0}},
+    {CPlayerCollision::kRayDown, {0, -1, 0}},
+};
+
+// The player's fan exists only in the game scene; without it nothing collides.
+bool PlayerFanPresent() {
+    for (const CObjectBase* object : CObjectManager::Instance()->objects) {
+        if (object->kind == Kind::PlayerFan) return true;
+    }
+    return false;
+}
+
+D3DXVECTOR3 TurnByYaw(const D3DXVECTOR3& direction, float yawDegrees) {
+    D3DXMATRIX turn;
+    D3DXMatrixRotationY(&turn, yawDegrees * kDegToRad);
+    D3DXVECTOR3 out;
+    D3DXVec3TransformNormal(&out, &direction, &turn);
+    return out;
+}
+
+// --- the hierarchies kept per mesh record ---------------------------------------------------
+
+constexpr size_t kSampledFaces = 16;
+
+// What a record looked like when its hierarchy was built: where its arrays were, how long, and
+// the corners of a few faces spread over it.
+struct MeshStamp {
+    const MeshVertex* vertices = nullptr;
+    size_t vertexCount = 0;
+    const uint16_t* indices = nullptr;
+    size_t indexCount = 0;
+    std::vector<uint32_t> sample;  // per sampled face: 3 indices, then 9 coordinates as bits
+};
+
+size_t SampledFace(const CMeshData& mesh, size_t k) {
+    const size_t faces = mesh.FaceCount();
+    return faces <= kSampledFaces ? k : k * (faces - 1) / (kSampledFaces - 1);
+}
+
+size_t SampleCount(const CMeshData& mesh) { return std::min(mesh.FaceCount(), kSampledFaces); }
+
+// Calls put(word) for every word of the sample, in order.
+template <typename Put>
+void SampleFaces(const CMeshData& mesh, Put put) {
+    for (size_t k = 0; k < SampleCount(mesh); ++k) {
+        const size_t face = SampledFace(mesh, k);
+        for (int c = 0; c < 3; ++c) {
+            const uint16_t index = mesh.indices[face * 3 + c];
+            put(index);
+            if (index >= mesh.vertices.size()) continue;
+            const MeshVertex& v = mesh.vertices[index];
+            for (float coordinate : {v.x, v.y, v.z}) put(std::bit_cast<uint32_t>(coordinate));
+        }
+    }
+}
+
+MeshStamp StampOf(const CMeshData& mesh) {
+    MeshStamp stamp{mesh.vertices.data(), mesh.vertices.size(), mesh.indices.data(), mesh.indices.size(), {}};
+    SampleFaces(mesh, [&stamp](uint32_t word) { stamp.sample.push_back(word); });
+    return stamp;
+}
+
+bool StillMatches(const MeshStamp& stamp, const CMeshData& mesh) {
+    if (stamp.vertices != mesh.vertices.data() || stamp.vertexCount != mesh.vertices.size() ||
+        stamp.indices != mesh.indices.data() || stamp.indexCount != mesh.indices.size()) {
+        return false;
+    }
+    size_t next = 0;
+    bool same = true;
+    SampleFaces(mesh, [&](uint32_t word) {
+        same = same && next < stamp.sample.size() && stamp.sample[next] == word;
+        ++next;
+    });
+    return same && next == stamp.sample.size();
+}
+
+struct CachedBvh {
+    MeshStamp stamp;
+    CRayBvh bvh;
+};
+
+std::unordered_map<const CMeshData*, CachedBvh>& BvhCache() {
+    static std::unordered_map<const CMeshData*, CachedBvh> cache;
+    return cache;
+}
+
+const CRayBvh& BvhOf(const CMeshData& mesh) {
+    auto [it, added] = BvhCache().try_emplace(&mesh);
+    CachedBvh& cached = it->second;
+    if (added || !StillMatches(cached.stamp, mesh)) {
+        cached.bvh = CRayBvh(mesh.vertices.data(), mesh.vertices.size(), mesh.indices.data(), mesh.FaceCount());
+        cached.stamp = StampOf(mesh);
+    }
+    return cached.bvh;
+}
+
+}  // namespace
+
+RayHit IntersectMesh(const CMeshData& mesh, const D3DXVECTOR3& pos, const D3DXVECTOR3& dir) {
+    if (mesh.FaceCount() == 0) return RayHit{};
+    return BvhOf(mesh).Intersect(pos, dir);
+}
+
+void ForgetMeshBvh(const CMeshData* mesh) { BvhCache().erase(mesh); }
+
+void ForgetAllMeshBvhs() { BvhCache().clear(); }
+
+// --- CPlayerCollision ---------------------------------------------------------------------------
+
+CPlayerCollision::CPlayerCollision() { CreateRays(); }
+
+void CPlayerCollision::CreateRays() {
+    for (const RayLayout& layout : kRayLayout) {
+        HitRay ray;
+        ray.id = layout.id;
+        ray.direction = layout.direction;
+        rays.push_back(ray);
+    }
+}
+
+void CPlayerCollision::ResetRays() {
+    for (HitRay& ray : rays) {
+        ray.distance = noHitDistance;
+        ray.hitObject = nullptr;
+        ray.faceIndex = 0;
+        ray.faceNormal = D3DXVECTOR3(0, 0, 0);
+    }
+}
+
+// hitCheck is read at this moment, so a dust pile flattened during this frame's updates is already
+// left out, without a rebuild of the list.
+void CPlayerCollision::CastRays() {
+    if (!PlayerFanPresent()) return;
+    ResetRays();
+    for (HitRay& ray : rays) {
+        for (CObjectBase* object : hitList) {
+            if (object->hitCheck == 1) TestRay(&ray, object);
+        }
+    }
+}
+
+// The direction is carried into the object's space but not normalised again, so the distance the
+// mesh query reports along it is in world units, also for a scaled object.
+int CPlayerCollision::TestRay(HitRay* ray, CObjectBase* object) {
+    const CObjectBase* player = CObjectManager::Instance()->GetPlayer();
+    if (!player || !ray || !object || !object->hitMesh) return 0;
+    D3DXMATRIX inverse;
+    if (!D3DXMatrixInverse(&inverse, nullptr, &object->world)) return 0;  // flattened to nothing: no surface
+    D3DXVECTOR3 origin, direction;
+    D3DXVec3TransformCoord(&origin, &player->position, &inverse);
+    const D3DXVECTOR3 turned = TurnByYaw(ray->direction, player->rotation.y);
+    D3DXVec3TransformNormal(&direction, &turned, &inverse);
+    const RayHit hit = IntersectMesh(*object->hitMesh, origin, direction);
+    if (!hit.hit) return 0;
+    // An equal distance keeps the candidate met first.
+    if (ray->distance > hit.distance || ray->distance < 0) {
+        ray->hitObject = object;
+        ray->distance = hit.distance;
+        ray->faceIndex = hit.face;
+    }
+    return 1;
+}
+
+HitRay* CPlayerCollision::FindRay(int32_t id) {
+    for (HitRay& ray : rays) {
+        if (ray.id == id) return &ray;
+    }
+    return nullptr;
+}
+
+void CPlayerCollision::ResolvePlayer() {
+    if (!PlayerFanPresent()) return;
+    auto* player = dynamic_cast<CPlayer*>(CObjectManager::Instance()->GetPlayer());
+    HitRay* down = FindRay(kRayDown);
+    if (!player || !down) return;
+
+    float lift = 0;
+    // Only a real floor stands the player: with nothing below, it keeps falling.
+    if (down->hitObject && down->distance < kStandBelow) {
+        player->verticalSpeed = 0;
+        player->isAirborne = 0;
+        player->isGliding = 0;
+        lift = kStandHeight - down->distance;
+        down->hitObject->ridden = 1;
+    }
+    const D3DXVECTOR3 f = PushOut(kWallReach, FindRay(kRayForward), *player);
+    const D3DXVECTOR3 u = PushOut(kWallReach, FindRay(kRayUp), *player);
+    D3DXVECTOR3& p = player->position;
+    p = D3DXVECTOR3(p.x + (u.x + f.x), p.y + (u.y + (f.y + lift)), p.z + (u.z + f.z));
+    player->groundDistance = down->distance;
+}
+
+// For an object that is not rotated, distance * |m| is the player's distance from the plane of the
+// hit face along its normal; the push moves the player along the normal, whichever way the face
+// points, until that distance is `reach`.
+D3DXVECTOR3 CPlayerCollision::PushOut(float reach, HitRay* ray, const CObjectBase& player) {
+    const D3DXVECTOR3 none(0, 0, 0);
+    if (!ray || !ray->hitObject) return none;
+    const CObjectBase& object = *ray->hitObject;
+    D3DXMATRIX inverse;
+    if (!D3DXMatrixInverse(&inverse, nullptr, &object.world)) return none;
+    D3DXVECTOR3 n(0, 0, 0);
+    if (object.hitMesh && ray->faceIndex < object.hitMesh->faceNormals.size()) {
+        n = object.hitMesh->faceNormals[ray->faceIndex];
+    }
+    ray->faceNormal = n;
+    D3DXVec3TransformNormal(&n, &n, &inverse);
+    D3DXVec3Normalize(&n, &n);
+    const D3DXVECTOR3 d = TurnByYaw(-ray->direction, player.rotation.y);
+    const float m = n.y * d.y + d.x * n.x + n.z * d.z;
+    // A degenerate face has a zero normal and a face seen edge-on no way out: reach / m would be
+    // infinite and the push NaN.
+    if (!(m != 0)) return none;
+    const float h = std::fabs(reach / m);
+    if (!(ray->distance < h)) return none;
+    const float gap = h - ray->distance;
+    return D3DXVECTOR3(gap * n.x * m, n.y * gap * m, n.z * gap * m);
+}
+
+void CPlayerCollision::ClearRays() { rays.clear(); }

@@ -1,22 +1,84 @@
 // CPlayerCollision: the player's collision against the room. Once a frame, after every world
-// object has updated, the object manager has it cast the player's rays (forward, up, down)
-// against the collision meshes of its candidates and then move the player out of what they hit.
-// Owned by the object manager (made by its Init); the candidate list is rebuilt by the manager's
-// RebuildHitList at a scene's start and after every room change.
+// object has updated, the object manager has it cast the player's three rays (forward along its
+// facing, up, down) from the centre of its body against the collision meshes of its candidates,
+// in each candidate's own space, and then stand the player on what is below and push it out of
+// walls and ceilings. Owned by the object manager (made by its Init); the candidate list is
+// rebuilt by the manager's RebuildHitList at a scene's start and after every room change.
+//
+// Three departures from the old behaviour, on purpose: a down ray that meets nothing leaves the
+// player falling (it used to count as standing and lift the player by 1.7 every frame); a
+// candidate whose `world` cannot be inverted is skipped; a face without a normal (a degenerate
+// one) pushes nothing instead of pushing by NaN.
+//
+// IntersectMesh is the one ray-against-mesh query of the game: the player's rays here, the player
+// camera's line of sight and the fly box shadow's ground test all call it.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
+#include "platform/d3dx_math.h"
+#include "platform/ray_mesh.h"
+
 class CObjectBase;
+struct CMeshData;
+
+struct HitRay {
+    int32_t id = 0;                      // CPlayerCollision::kRayUp, kRayDown or kRayForward
+    CObjectBase* hitObject = nullptr;    // nearest object hit this frame; borrowed
+    float distance = 0;                  // world units from the player's position; noHitDistance if none
+    D3DXVECTOR3 direction;               // in the player's frame, before turning by its yaw
+    uint32_t faceIndex = 0;              // hit face of hitObject's collision mesh
+    D3DXVECTOR3 faceNormal;              // object-space normal of that face, stored by PushOut
+};
 
 class CPlayerCollision {
 public:
-    void ClearCandidates() { hitList.clear(); }
+    static constexpr int32_t kRayUp = 0, kRayDown = 1, kRayForward = 2;
+
+    // noHitDistance -1 and the three rays.
+    CPlayerCollision();
+
+    // Appends the forward, up and down rays, in that order.
+    void CreateRays();
+    void ResetRays();
+    // Every ray against every candidate whose hitCheck is 1 right now; nothing without the
+    // player's fan in the world list (the title scene).
+    void CastRays();
+    // One ray against one candidate's collision mesh; keeps the nearer hit in the ray (an equal
+    // one does not replace it). 1 if the candidate was hit.
+    int TestRay(HitRay* ray, CObjectBase* object);
+    HitRay* FindRay(int32_t id);
+    // Stands the player on what the down ray hit, pushes it out of what the forward and up rays
+    // hit, and writes its groundDistance.
+    void ResolvePlayer();
+    // The move that takes the player to `reach` from the plane of the ray's hit face, along the
+    // face's normal; zero when the ray hit nothing, is already that far, or the face has no normal.
+    D3DXVECTOR3 PushOut(float reach, HitRay* ray, const CObjectBase& player);
+    void ClearRays();
+    // Empties the candidate list; the objects are not touched.
+    void ClearHitList() { hitList.clear(); }
+
+    // The object manager's RebuildHitList fills the list through these.
+    void ClearCandidates() { ClearHitList(); }
     void AddCandidate(CObjectBase* object) { hitList.push_back(object); }
 
-    void CastRays();
-    void ResolvePlayer();
-
+    float noHitDistance = -1.0f;
+    std::vector<HitRay> rays;
     // Borrowed; may name deleted objects between a room's ClearRoom and the next rebuild.
     std::vector<CObjectBase*> hitList;
 };
+
+// Nearest face of the mesh record's CPU copy crossed by the ray at or in front of pos, either
+// winding; distance in lengths of dir (so a direction carried into a scaled object's space by its
+// inverse world matrix gives world distances). The same answer as IntersectMeshBruteForce.
+//
+// Each mesh record gets a bounding volume hierarchy on its first query, kept in this module next
+// to the record's face normals (the record itself has no place for it) and used until the record
+// changes. A change is noticed when the record's arrays are reallocated or resized, or when one of
+// up to 16 sampled faces differs (every face of a mesh that small); a caller that rewrites a larger
+// mesh in place, or frees a record and builds another at its address, calls ForgetMeshBvh first.
+RayHit IntersectMesh(const CMeshData& mesh, const D3DXVECTOR3& pos, const D3DXVECTOR3& dir);
+void ForgetMeshBvh(const CMeshData* mesh);
+// Drops every hierarchy (tests that reset the mesh cache).
+void ForgetAllMeshBvhs();

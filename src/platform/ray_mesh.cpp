@@ -50,12 +50,15 @@ bool IntersectTriangle(const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, const D3DXV
     return true;
 }
 
-RayHit IntersectMeshBruteForce(const MeshVertex* vertices, size_t vertexCount, const uint16_t* indices,
-                               size_t faceCount, const D3DXVECTOR3& rayPos, const D3DXVECTOR3& rayDir) {
+namespace {
+
+template <typename Index>
+RayHit NearestFace(const MeshVertex* vertices, size_t vertexCount, const Index* indices, size_t faceCount,
+                   const D3DXVECTOR3& rayPos, const D3DXVECTOR3& rayDir) {
     RayHit best;
     if (!vertices || !indices) return best;
     for (size_t face = 0; face < faceCount; ++face) {
-        const uint16_t* corner = indices + face * 3;
+        const Index* corner = indices + face * 3;
         if (corner[0] >= vertexCount || corner[1] >= vertexCount || corner[2] >= vertexCount) continue;
         RayHit candidate;
         if (!IntersectTriangle(Position(vertices[corner[0]]), Position(vertices[corner[1]]),
@@ -70,4 +73,16 @@ RayHit IntersectMeshBruteForce(const MeshVertex* vertices, size_t vertexCount, c
         }
     }
     return best;
+}
+
+}  // namespace
+
+RayHit IntersectMeshBruteForce(const MeshVertex* vertices, size_t vertexCount, const uint16_t* indices,
+                               size_t faceCount, const D3DXVECTOR3& rayPos, const D3DXVECTOR3& rayDir) {
+    return NearestFace(vertices, vertexCount, indices, faceCount, rayPos, rayDir);
+}
+
+RayHit IntersectMeshBruteForce32(const MeshVertex* vertices, size_t vertexCount, const uint32_t* indices,
+                                 size_t faceCount, const D3DXVECTOR3& rayPos, const D3DXVECTOR3& rayDir) {
+    return NearestFace(vertices, vertexCount, indices, faceCount, rayPos, rayDir);
 }

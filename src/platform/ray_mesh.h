@@ -27,3 +27,7 @@ bool IntersectTriangle(const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, const D3DXV
 // face index on equal distances. Faces with an index at or past vertexCount are skipped.
 RayHit IntersectMeshBruteForce(const MeshVertex* vertices, size_t vertexCount, const uint16_t* indices,
                                size_t faceCount, const D3DXVECTOR3& rayPos, const D3DXVECTOR3& rayDir);
+// The same over 32-bit indices: the game's meshes never need them, the benchmarks' largest do.
+// (A separate name, so that a call with null pointers still picks one function.)
+RayHit IntersectMeshBruteForce32(const MeshVertex* vertices, size_t vertexCount, const uint32_t* indices,
+                                 size_t faceCount, const D3DXVECTOR3& rayPos, const D3DXVECTOR3& rayDir);

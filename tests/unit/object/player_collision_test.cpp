@@ -1,0 +1,423 @@
+// The player's collision rays and the response, on meshes laid out by hand: a 10 x 10 floor quad,
+// a wall quad (and the same wall wound the other way) in the plane z = 0, and a quad one unit up
+// for scaled objects. Each case builds its room in the object manager with the player, a stand-in
+// for the player's fan (without it nothing collides) and the candidates, then runs one frame of
+// the collision pass as the manager does: CastRays, then ResolvePlayer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "object/object_manager.h"
+#include "object/player_collision.h"
+#include "object/scenery.h"
+#include "player/player.h"
+#include "resource/mesh_manager.h"
+
+namespace {
+
+MeshVertex At(float x, float y, float z) { return {x, y, z, 0, 1, 0, 0, 0}; }
+
+CMeshData MeshOf(std::vector<MeshVertex> vertices, std::vector<uint16_t> indices) {
+    CMeshData mesh;
+    mesh.loaded = true;
+    mesh.vertices = std::move(vertices);
+    mesh.indices = std::move(indices);
+    mesh.faceMaterial.assign(mesh.FaceCount(), 0);
+    return mesh;
+}
+
+// Horizontal, 10 x 10, centred on the origin, at height y.
+CMeshData Floor(float y = 0) {
+    return MeshOf({At(-5, y, -5), At(5, y, -5), At(5, y, 5), At(-5, y, 5)}, {0, 1, 2, 0, 2, 3});
+}
+
+// In the plane z = 0, 10 x 10, centred on the origin; `flipped` reverses the winding, so its normal
+// points the other way.
+CMeshData Wall(bool flipped = false) {
+    std::vector<uint16_t> faces = {0, 1, 2, 0, 2, 3};
+    if (flipped) faces = {0, 2, 1, 0, 3, 2};
+    return MeshOf({At(-5, -5, 0), At(-5, 5, 0), At(5, 5, 0), At(5, -5, 0)}, faces);
+}
+
+D3DXMATRIX Translation(float x, float y, float z) {
+    D3DXMATRIX m;
+    D3DXMatrixTranslation(&m, x, y, z);
+    return m;
+}
+
+// S·R·T, as the scenery builds its matrices.
+D3DXMATRIX Placed(D3DXVECTOR3 position, float yawDegrees = 0, float scale = 1) {
+    return SceneryTransform({scale, scale, scale}, {0, yawDegrees, 0}, position);
+}
+
+class PlayerCollisionTest : public ::testing::Test {
+protected:
+    void SetUp() override { StartRoom(); }
+    void TearDown() override { manager->ResetForTests(); }
+
+    // An empty room with the player at `position` and, unless told otherwise, the fan stand-in.
+    void StartRoom(D3DXVECTOR3 position = {0.3f, 0.7f, -1.1f}, bool withFan = true) {
+        manager->ResetForTests();
+        player = new CPlayer;
+        player->position = position;
+        manager->AddObject(player);
+        if (withFan) {
+            auto* fan = new CObjectBase;
+            fan->kind = Kind::PlayerFan;
+            manager->AddObject(fan);
+        }
+    }
+
+    // A collision candidate placed by `world`; the candidate list is rebuilt on the next Frame.
+    CObjectBase* AddSolid(CMeshData* mesh, const D3DXMATRIX& world = D3DXMATRIX()) {
+        auto* object = new CObjectBase;
+        object->kind = Kind::Object;
+        object->hitCheck = 1;
+        object->hitMesh = mesh;
+        object->world = world;
+        manager->AddObject(object);
+        return object;
+    }
+
+    // The game scene's Init (fresh collision object, candidates, face normals), once per room.
+    CPlayerCollision* Collision() {
+        if (!manager->Collision()) manager->Init(nullptr);
+        return manager->Collision();
+    }
+
+    // The collision part of the manager's update.
+    void Frame() {
+        Collision()->CastRays();
+        Collision()->ResolvePlayer();
+    }
+
+    // The move one frame of collision gives the player.
+    D3DXVECTOR3 FrameMove() {
+        const D3DXVECTOR3 before = player->position;
+        Frame();
+        return player->position - before;
+    }
+
+    HitRay& Ray(int32_t id) { return *Collision()->FindRay(id); }
+
+    CObjectManager* manager = CObjectManager::Instance();
+    CPlayer* player = nullptr;
+    CMeshData floorMesh = Floor(), wallMesh = Wall(), flippedWallMesh = Wall(true), raisedMesh = Floor(1);
+};
+
+void ExpectNear(const D3DXVECTOR3& got, const D3DXVECTOR3& expected, const std::string& name, float tolerance = 1e-5f) {
+    EXPECT_NEAR(got.x, expected.x, tolerance) << name;
+    EXPECT_NEAR(got.y, expected.y, tolerance) << name;
+    EXPECT_NEAR(got.z, expected.z, tolerance) << name;
+}
+
+TEST_F(PlayerCollisionTest, TheDownRayStandsThePlayerNearerThanTheThresholdAndLetsItFallBeyond) {
+    struct Case {
+        const char* name;
+        float height;  // of the player's centre above the floor
+        bool stands;
+        float endHeight;
+    };
+    const Case cases[] = {
+        {"0.70: stands, no lift", 0.70f, true, 0.70f},
+        {"0.71: pulled down by 0.01", 0.71f, true, 0.70f},
+        {"0.50: lifted by 0.2", 0.50f, true, 0.70f},
+        {"0.73: falls freely", 0.73f, false, 0.73f},
+        {"3.00: falls freely", 3.0f, false, 3.0f},
+    };
+    for (const Case& c : cases) {
+        StartRoom({1.3f, 2.0f + c.height, -2.1f});
+        CObjectBase* floor = AddSolid(&floorMesh, Translation(0, 2, 0));
+        player->isAirborne = 1;
+        player->isGliding = 1;
+        player->verticalSpeed = -0.05f;
+
+        Frame();
+
+        EXPECT_NEAR(player->position.y, 2.0f + c.endHeight, 1e-5f) << c.name;
+        EXPECT_FLOAT_EQ(player->position.x, 1.3f) << c.name;
+        EXPECT_FLOAT_EQ(player->position.z, -2.1f) << c.name;
+        EXPECT_NEAR(player->groundDistance, c.height, 1e-5f) << c.name;
+        EXPECT_EQ(player->isAirborne, c.stands ? 0 : 1) << c.name;
+        EXPECT_EQ(player->isGliding, c.stands ? 0 : 1) << c.name;
+        EXPECT_EQ(player->verticalSpeed, c.stands ? 0.0f : -0.05f) << c.name;
+        EXPECT_EQ(floor->ridden, c.stands ? 1 : 0) << c.name;
+    }
+}
+
+// The old response took the no-hit distance -1 for "nearer than 0.72" and lifted the player by 1.7
+// in every frame it was over a hole.
+TEST_F(PlayerCollisionTest, NothingBelowLeavesThePlayerFalling) {
+    StartRoom({0, 5, 0});
+    CObjectBase* beside = AddSolid(&floorMesh, Translation(30, 0, 0));
+    player->isAirborne = 1;
+    player->verticalSpeed = -0.2f;
+
+    const D3DXVECTOR3 move = FrameMove();
+
+    ExpectNear(move, {0, 0, 0}, "no lift");
+    EXPECT_EQ(player->groundDistance, -1.0f);
+    EXPECT_EQ(player->isAirborne, 1);
+    EXPECT_EQ(player->verticalSpeed, -0.2f);
+    EXPECT_EQ(beside->ridden, 0);
+    EXPECT_EQ(Ray(CPlayerCollision::kRayDown).hitObject, nullptr);
+}
+
+TEST_F(PlayerCollisionTest, WallsAheadAndCeilingsPushThePlayerBackToReach) {
+    struct Case {
+        const char* name;
+        float yaw;
+        CMeshData* mesh;
+        D3DXMATRIX world;
+        D3DXVECTOR3 push;
+    };
+    // The player is at (0, 5, 0) with nothing below, facing +z at yaw 0 and +x at yaw 90.
+    const Case cases[] = {
+        {"wall 0.4 ahead: 0.6 back", 0, &wallMesh, Translation(0, 5, 0.4f), {0, 0, -0.6f}},
+        {"the same wall wound the other way", 0, &flippedWallMesh, Translation(0, 5, 0.4f), {0, 0, -0.6f}},
+        {"wall 0.4 ahead of a player turned 90", 90, &wallMesh, Placed({0.4f, 5, 0}, 90), {-0.6f, 0, 0}},
+        {"wall 0.999 ahead: a hair", 0, &wallMesh, Translation(0, 5, 0.999f), {0, 0, -0.001f}},
+        {"wall 1.0 ahead: no push", 0, &wallMesh, Translation(0, 5, 1.0f), {0, 0, 0}},
+        {"wall 1.5 ahead: no push", 0, &wallMesh, Translation(0, 5, 1.5f), {0, 0, 0}},
+        {"wall 0.4 behind: not seen", 180, &wallMesh, Translation(0, 5, 0.4f), {0, 0, 0}},
+        {"ceiling 0.4 above: 0.6 down", 0, &floorMesh, Translation(0, 5.4f, 0), {0, -0.6f, 0}},
+        {"ceiling 1.2 above: no push", 0, &floorMesh, Translation(0, 6.2f, 0), {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        StartRoom({0, 5, 0});
+        player->rotation.y = c.yaw;
+        AddSolid(c.mesh, c.world);
+        ExpectNear(FrameMove(), c.push, c.name);
+    }
+}
+
+// The ray keeps the normal as the mesh has it, before the object's turn is undone.
+TEST_F(PlayerCollisionTest, TheForwardRayKeepsTheObjectSpaceNormalOfItsFace) {
+    StartRoom({0, 5, 0});
+    player->rotation.y = 90;
+    AddSolid(&wallMesh, Placed({0.4f, 5, 0}, 90));
+    Frame();
+    const HitRay& forward = Ray(CPlayerCollision::kRayForward);
+    ASSERT_NE(forward.hitObject, nullptr);
+    EXPECT_NEAR(forward.distance, 0.4f, 1e-5f);
+    const float z = wallMesh.faceNormals[forward.faceIndex].z;
+    EXPECT_NEAR(std::fabs(z), 1.0f, 1e-6f);
+    ExpectNear(forward.faceNormal, {0, 0, z}, "object space, not turned by the object's yaw");
+}
+
+TEST_F(PlayerCollisionTest, ScaledAndTurnedObjectsReportWorldDistances) {
+    struct Case {
+        const char* name;
+        D3DXMATRIX world;  // of a quad 1 above its own origin
+        float expected;    // from the player at (0.2, 3, 0.1) down to the placed quad
+    };
+    const Case cases[] = {
+        {"scaled by 2: surface at 2", Placed({0, 0, 0}, 0, 2), 1.0f},
+        {"scaled by 0.5: surface at 0.5", Placed({0, 0, 0}, 0, 0.5f), 2.5f},
+        {"scaled by 2, turned and moved: surface at 2.4", Placed({0.5f, 0.4f, -0.3f}, 37, 2), 0.6f},
+    };
+    for (const Case& c : cases) {
+        StartRoom({0.2f, 3, 0.1f});
+        AddSolid(&raisedMesh, c.world);
+        Collision()->CastRays();
+        EXPECT_NEAR(Ray(CPlayerCollision::kRayDown).distance, c.expected, 1e-5f) << c.name;
+    }
+    // Sideways too: a wall pushed 1 ahead in its own space and scaled by 1.5 is 1.5 ahead.
+    StartRoom({0, 5, 0});
+    AddSolid(&wallMesh, Translation(0, 0, 1) * Placed({0, 5, 0}, 0, 1.5f));
+    Collision()->CastRays();
+    EXPECT_NEAR(Ray(CPlayerCollision::kRayForward).distance, 1.5f, 1e-5f);
+}
+
+TEST_F(PlayerCollisionTest, OnEqualDistancesTheEarlierCandidateKeepsTheHit) {
+    StartRoom({0.3f, 0.7f, -1.1f});
+    CObjectBase* first = AddSolid(&floorMesh);
+    CObjectBase* second = AddSolid(&floorMesh);
+    Frame();
+    EXPECT_EQ(Ray(CPlayerCollision::kRayDown).hitObject, first);
+    EXPECT_EQ(first->ridden, 1);
+    EXPECT_EQ(second->ridden, 0);
+
+    // A later candidate that is nearer does take it.
+    StartRoom({0.3f, 0.7f, -1.1f});
+    AddSolid(&floorMesh);
+    CObjectBase* nearer = AddSolid(&floorMesh, Translation(0, 0.2f, 0));
+    Frame();
+    EXPECT_EQ(Ray(CPlayerCollision::kRayDown).hitObject, nearer);
+    EXPECT_NEAR(player->groundDistance, 0.5f, 1e-6f);
+}
+
+TEST_F(PlayerCollisionTest, OnlyTheObjectUnderAStandingPlayerIsRidden) {
+    StartRoom({0, 0.7f, 0});
+    CObjectBase* wall = AddSolid(&wallMesh, Translation(0, 0, 0.5f));
+    CObjectBase* ceiling = AddSolid(&floorMesh, Translation(0, 1.5f, 0));
+    CObjectBase* board = AddSolid(&floorMesh);
+    Frame();
+    EXPECT_EQ(board->ridden, 1);
+    EXPECT_EQ(wall->ridden, 0);
+    EXPECT_EQ(ceiling->ridden, 0);
+    EXPECT_EQ(Ray(CPlayerCollision::kRayForward).hitObject, wall);
+    EXPECT_EQ(Ray(CPlayerCollision::kRayUp).hitObject, ceiling);
+}
+
+TEST_F(PlayerCollisionTest, AFlattenedDustPileStopsBeingTestedInTheSameFrame) {
+    StartRoom({0, 1.2f, 0});
+    CObjectBase* room = AddSolid(&floorMesh);
+    // The pile's collision quad lies 0.5 up: its top is 0.7 under the player.
+    CMeshData pileMesh = Floor(0.5f);
+    auto* pile = new CObjectDust;
+    pile->kind = Kind::ObjectDust;
+    pile->hitMesh = &pileMesh;
+    pile->hitCheck = 1;
+    pile->height = 1.0f;
+    manager->AddObject(pile);
+    pile->Update();
+    Frame();
+    ASSERT_EQ(Ray(CPlayerCollision::kRayDown).hitObject, pile);
+    EXPECT_EQ(pile->ridden, 1);
+
+    pile->ridden = 0;
+    pile->height = 0.5f;  // blown down to half height: it no longer stops the player
+    pile->Update();
+    ASSERT_EQ(pile->hitCheck, 0);
+    Frame();
+    EXPECT_EQ(Ray(CPlayerCollision::kRayDown).hitObject, room);
+    EXPECT_NEAR(player->groundDistance, 1.2f, 1e-6f);
+    EXPECT_EQ(pile->ridden, 0);
+    EXPECT_EQ(Collision()->hitList.size(), 2u) << "still listed, only skipped";
+}
+
+// A candidate flattened to nothing has no inverse. The old code went on with whatever the
+// inverse left behind and could find a floor where there is none.
+TEST_F(PlayerCollisionTest, ACandidateWhoseWorldCannotBeInvertedIsSkipped) {
+    StartRoom({0.3f, 1.0f, -1.1f});
+    D3DXMATRIX flat;
+    D3DXMatrixScaling(&flat, 1, 0, 1);
+    // Taken as it stands, its quad one unit up would be met at once, at distance 0.
+    CObjectBase* squashed = AddSolid(&raisedMesh, flat);
+    CObjectBase* floor = AddSolid(&floorMesh);
+    Frame();
+    EXPECT_EQ(Ray(CPlayerCollision::kRayDown).hitObject, floor);
+    EXPECT_NEAR(player->groundDistance, 1.0f, 1e-6f);
+    EXPECT_EQ(squashed->ridden, 0);
+
+    // Nor does a ray that names it push.
+    HitRay ray;
+    ray.id = CPlayerCollision::kRayForward;
+    ray.direction = {0, 0, 1};
+    ray.hitObject = squashed;
+    ray.distance = 0.4f;
+    ExpectNear(Collision()->PushOut(1.0f, &ray, *player), {0, 0, 0}, "singular world");
+}
+
+TEST_F(PlayerCollisionTest, ADegenerateFaceHasAZeroNormalAndPushesNothing) {
+    // Face 0 has its three corners on a line; face 1 is half of a wall at z = 0.
+    CMeshData mesh = MeshOf({At(-1, 0, 0), At(0, 0, 0), At(1, 0, 0), At(-5, -5, 0), At(-5, 5, 0), At(5, 5, 0)},
+                            {0, 1, 2, 3, 4, 5});
+    CObjectBase* wall = AddSolid(&mesh, Translation(0, 0.7f, 0.4f));
+    Collision();  // makes the face normals
+    ASSERT_EQ(mesh.faceNormals.size(), 2u);
+    struct Case {
+        const char* name;
+        uint32_t face;
+        D3DXVECTOR3 push;
+    };
+    for (const Case& c : {Case{"degenerate face", 0, {0, 0, 0}}, Case{"wall face", 1, {0, 0, -0.6f}}}) {
+        HitRay ray;
+        ray.id = CPlayerCollision::kRayForward;
+        ray.direction = {0, 0, 1};
+        ray.hitObject = wall;
+        ray.distance = 0.4f;
+        ray.faceIndex = c.face;
+        const D3DXVECTOR3 push = Collision()->PushOut(1.0f, &ray, *player);
+        EXPECT_TRUE(std::isfinite(push.x) && std::isfinite(push.y) && std::isfinite(push.z)) << c.name;
+        ExpectNear(push, c.push, c.name);
+        ExpectNear(ray.faceNormal, mesh.faceNormals[c.face], c.name);
+    }
+}
+
+TEST_F(PlayerCollisionTest, WithoutThePlayersFanNothingCollides) {
+    StartRoom({0.3f, 0.71f, -1.1f}, false);
+    player->groundDistance = 9;
+    CObjectBase* floor = AddSolid(&floorMesh);
+    const D3DXVECTOR3 move = FrameMove();
+    ExpectNear(move, {0, 0, 0}, "title scene");
+    EXPECT_EQ(player->groundDistance, 9.0f);
+    EXPECT_EQ(floor->ridden, 0);
+    EXPECT_EQ(Ray(CPlayerCollision::kRayDown).hitObject, nullptr);
+}
+
+TEST_F(PlayerCollisionTest, TheRaysAreForwardUpDownAndStartEveryFrameEmpty) {
+    const std::vector<HitRay>& rays = Collision()->rays;
+    ASSERT_EQ(rays.size(), 3u);
+    const int32_t ids[] = {CPlayerCollision::kRayForward, CPlayerCollision::kRayUp, CPlayerCollision::kRayDown};
+    const D3DXVECTOR3 directions[] = {{0, 0, 1}, {0, 1, 0}, {0, -1, 0}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(rays[i].id, ids[i]);
+        EXPECT_EQ(rays[i].direction, directions[i]);
+    }
+
+    StartRoom({0, 0.7f, 0});
+    CObjectBase* floor = AddSolid(&floorMesh);
+    AddSolid(&wallMesh, Translation(0, 0, 0.5f));
+    Frame();
+    ASSERT_NE(Ray(CPlayerCollision::kRayDown).hitObject, nullptr);
+    ASSERT_NE(Ray(CPlayerCollision::kRayForward).hitObject, nullptr);
+    // Everything moves away: the next frame's rays hold nothing of the last one.
+    for (CObjectBase* object : Collision()->hitList) object->world = Translation(100, 0, 0);
+    floor->ridden = 0;
+    Frame();
+    for (const HitRay& ray : Collision()->rays) {
+        EXPECT_EQ(ray.hitObject, nullptr) << ray.id;
+        EXPECT_EQ(ray.distance, -1.0f) << ray.id;
+        EXPECT_EQ(ray.faceIndex, 0u) << ray.id;
+        EXPECT_EQ(ray.faceNormal, D3DXVECTOR3(0, 0, 0)) << ray.id;
+    }
+    EXPECT_EQ(floor->ridden, 0);
+}
+
+// The hierarchy kept for a mesh record follows the record when it is refilled.
+TEST(IntersectMesh, FollowsAMeshRecordThatChanges) {
+    const D3DXVECTOR3 from(0.5f, 5, 0.25f), down(0, -1, 0);
+    CMeshData mesh = Floor(0);
+    ASSERT_NEAR(IntersectMesh(mesh, from, down).distance, 5.0f, 1e-6f);
+
+    // Moved in place, same arrays: every face of a small mesh is compared.
+    for (MeshVertex& v : mesh.vertices) v.y = 2;
+    EXPECT_NEAR(IntersectMesh(mesh, from, down).distance, 3.0f, 1e-6f);
+
+    // A larger mesh grows by a face: its arrays change size.
+    std::vector<MeshVertex> vertices;
+    std::vector<uint16_t> indices;
+    for (int i = 0; i < 40; ++i) {
+        const auto base = static_cast<uint16_t>(vertices.size());
+        const float x = 20.0f + static_cast<float>(i);
+        vertices.insert(vertices.end(), {At(x, 0, 0), At(x + 1, 0, 0), At(x, 0, 1)});
+        indices.insert(indices.end(), {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
+    }
+    CMeshData strip = MeshOf(vertices, indices);
+    EXPECT_FALSE(IntersectMesh(strip, from, down).hit);
+    strip.vertices.insert(strip.vertices.end(), {At(0, 1, 0), At(2, 1, 0), At(0, 1, 2)});
+    strip.indices.insert(strip.indices.end(), {120, 121, 122});
+    const RayHit grown = IntersectMesh(strip, from, down);
+    ASSERT_TRUE(grown.hit);
+    EXPECT_EQ(grown.face, 40u);
+
+    // Rewritten in place between the sampled faces: the owner says so, and the next query sees it.
+    // Face 19 of 41 lies between the sampled faces 18 and 21.
+    strip.vertices[57] = At(-1, 4, -1);
+    strip.vertices[58] = At(3, 4, -1);
+    strip.vertices[59] = At(-1, 4, 3);
+    ForgetMeshBvh(&strip);
+    const RayHit rewritten = IntersectMesh(strip, from, down);
+    ASSERT_TRUE(rewritten.hit);
+    EXPECT_EQ(rewritten.face, 19u);
+    EXPECT_NEAR(rewritten.distance, 1.0f, 1e-6f);
+
+    ForgetAllMeshBvhs();
+    EXPECT_FALSE(IntersectMesh(CMeshData{}, from, down).hit);
+}
+
+}  // namespace
