@@ -1,0 +1,249 @@
+// The GL device's batching of triangle fans: a scene of fifty wind ribbons among other effects and
+// a mesh comes out pixel for pixel the same whether the device may gather the fans or has to draw
+// each on its own, and in a handful of draw calls instead of hundreds. Gathered fans keep the state
+// they were made with even when the state or the texture changes before they are drawn.
+#include <memory>
+#include <vector>
+
+#include "app/directx.h"
+#include "app/scene.h"
+#include "effect/fan_wind.h"
+#include "gl_fixture.h"
+#include "platform/d3dx_math.h"
+#include "platform/random.h"
+#include "player/player.h"
+#include "player/player_fan.h"
+#include "resource/texture_manager.h"
+
+namespace {
+
+const Rgb kBackground{20, 20, 40};
+
+// Hands every call to the GL device, but ends the device's batch after every fan (any other
+// draw does; one of a mesh that does not exist draws nothing), so each fan is a draw of its own.
+class UnbatchedDevice : public IRenderDevice {
+public:
+    explicit UnbatchedDevice(IRenderDevice* inner) : d_(inner) {}
+    void SetRenderState(D3DRENDERSTATETYPE s, uint32_t v) override { d_->SetRenderState(s, v); }
+    uint32_t GetRenderState(D3DRENDERSTATETYPE s) const override { return d_->GetRenderState(s); }
+    void SetTextureStageState(uint32_t st, D3DTEXTURESTAGESTATETYPE t, uint32_t v) override {
+        d_->SetTextureStageState(st, t, v);
+    }
+    void SetSamplerState(uint32_t s, D3DSAMPLERSTATETYPE t, uint32_t v) override { d_->SetSamplerState(s, t, v); }
+    void SetFVF(uint32_t fvf) override { d_->SetFVF(fvf); }
+    void SetTransform(D3DTRANSFORMSTATETYPE w, const D3DXMATRIX& m) override { d_->SetTransform(w, m); }
+    D3DXMATRIX GetTransform(D3DTRANSFORMSTATETYPE w) const override { return d_->GetTransform(w); }
+    void SetLight(uint32_t i, const D3DLIGHT9& l) override { d_->SetLight(i, l); }
+    void LightEnable(uint32_t i, bool e) override { d_->LightEnable(i, e); }
+    void SetMaterial(const D3DMATERIAL9& m) override { d_->SetMaterial(m); }
+    void SetTexture(uint32_t s, TextureId t) override { d_->SetTexture(s, t); }
+    TextureId CreateTexture(const Image& image) override { return d_->CreateTexture(image); }
+    void ReleaseTexture(TextureId t) override { d_->ReleaseTexture(t); }
+    bool GetTextureSize(TextureId t, int* w, int* h) const override { return d_->GetTextureSize(t, w, h); }
+    void Clear(D3DCOLOR c, float z) override { d_->Clear(c, z); }
+    void BeginScene() override { d_->BeginScene(); }
+    void EndScene() override { d_->EndScene(); }
+    bool Present() override { return d_->Present(); }
+    bool Reset() override { return d_->Reset(); }
+    void DrawTriangleFan(const EffectVertex* v, uint32_t n) override {
+        d_->DrawTriangleFan(v, n);
+        d_->DrawMeshSubset(0, 0);
+    }
+    MeshBufferId CreateMeshBuffer(const std::vector<MeshVertex>& v, const std::vector<uint16_t>& i,
+                                  const std::vector<MeshSubset>& s) override {
+        return d_->CreateMeshBuffer(v, i, s);
+    }
+    void ReleaseMeshBuffer(MeshBufferId m) override { d_->ReleaseMeshBuffer(m); }
+    void DrawMeshSubset(MeshBufferId m, uint32_t s) override { d_->DrawMeshSubset(m, s); }
+    void DrawSprite(TextureId t, const RECT& r, const D3DXVECTOR3& c, const D3DXMATRIX& m, D3DCOLOR k) override {
+        d_->DrawSprite(t, r, c, m, k);
+    }
+    void DrawText(int x, int y, const std::string& s, D3DCOLOR c) override { d_->DrawText(x, y, s, c); }
+    bool ReadFrame(Image* out) override { return d_->ReadFrame(out); }
+    uint32_t DrawCallsThisFrame() const override { return d_->DrawCallsThisFrame(); }
+
+private:
+    IRenderDevice* d_;
+};
+
+// A soft streak: bright along the middle, fading to the top and bottom, see-through at the edges.
+Image StreakImage() {
+    Image image;
+    image.width = image.height = 32;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const int across = 255 - std::abs(2 * x - 31) * 8;
+            image.rgba.insert(image.rgba.end(), {uint8_t(120 + y * 4), 200, 255, uint8_t(std::max(across, 0))});
+        }
+    }
+    return image;
+}
+
+class BatchTest : public GlDeviceTest {
+protected:
+    void SetUp() override {
+        GlDeviceTest::SetUp();
+        if (!device) return;
+        streak_.texture = device->CreateTexture(StreakImage());
+        puff_.texture = device->CreateTexture(SolidImage(4, 4, 250, 120, 40, 160));
+        square_ = MakeSquare();
+        MakeRibbons();
+    }
+
+    MeshBufferId MakeSquare() {
+        const std::vector<MeshVertex> vertices = {{-3, 3, 2, 0, 0, -1, 0, 0}, {3, 3, 2, 0, 0, -1, 1, 0},
+                                                  {3, -3, 2, 0, 0, -1, 1, 1}, {-3, -3, 2, 0, 0, -1, 0, 1}};
+        return device->CreateMeshBuffer(vertices, {0, 1, 2, 0, 2, 3}, {{0, 0, 2}});
+    }
+
+    void TearDown() override { CTextureManager::Instance()->Reset(); }
+
+    // Fifty ribbons from blades spread over the view, each at its own age. They are made without
+    // a device (the cache says so once) and given the streak picture by hand.
+    void MakeRibbons() {
+        CTextureManager::Instance()->Reset();
+        testing::internal::CaptureStderr();
+        GameSrand(7);
+        player_.position = D3DXVECTOR3(0, 0, 0);
+        for (int i = 0; i < 50; ++i) {
+            D3DXMATRIX scale, tip, at;
+            D3DXMatrixScaling(&scale, 0.3f, 0.3f, 0.3f);
+            D3DXMatrixRotationX(&tip, float(-60 + (i * 37) % 120) * kDegToRad);
+            D3DXMatrixTranslation(&at, -2.5f + (i % 10) * 0.55f, -1.2f + (i / 10) * 0.5f, 0);
+            fan_.bladeMatrix = scale * tip * at;
+            auto wind = std::make_unique<CFanWindEffect>();
+            wind->player = &player_;
+            wind->playerFan = &fan_;
+            wind->Init(nullptr);
+            wind->texture = &streak_;
+            for (int k = 0; k < 1 + i % 40; ++k) wind->Update();
+            ribbons_.push_back(std::move(wind));
+        }
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("texture/Effect/Wind.bmp"), std::string::npos);
+    }
+
+    // The camera and the fixed states the game's device wrapper sets up.
+    void SetView(IRenderDevice* d) {
+        D3DXMATRIX view, projection;
+        const D3DXVECTOR3 eye(0, 0.5f, -6), at(0, 0, 0), up(0, 1, 0);
+        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+        D3DXMatrixPerspectiveFovLH(&projection, 45 * kDegToRad, 4.0f / 3.0f, 0.1f, 100);
+        d->SetTransform(D3DTS_VIEW, view);
+        d->SetTransform(D3DTS_PROJECTION, projection);
+        d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    }
+
+    // A wall, a few alpha-blended puffs, the ribbons, and two culled quads of either winding.
+    void DrawScene(IRenderDevice* d) {
+        d->BeginScene();
+        d->Clear(D3DCOLOR_ARGB(255, kBackground.r, kBackground.g, kBackground.b), 1.0f);
+        SetView(d);
+        D3DMATERIAL9 wall;
+        wall.Emissive = {0.2f, 0.3f, 0.2f, 1};
+        wall.Diffuse = {0, 0, 0, 1};
+        d->SetMaterial(wall);
+        d->SetRenderState(D3DRS_LIGHTING, 1);
+        d->SetTexture(0, 0);
+        d->SetTransform(D3DTS_WORLD, D3DXMATRIX());
+        d->DrawMeshSubset(square_, 0);
+
+        d->SetRenderState(D3DRS_LIGHTING, 0);
+        d->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+        d->SetTexture(0, puff_.texture);
+        for (int i = 0; i < 6; ++i) {
+            const float x = -2 + i * 0.8f, y = 1.0f - (i % 2) * 0.4f, s = 0.6f;
+            const EffectVertex quad[4] = {{x - s, y + s, 0.5f, 0xC0FFFFFF, 0, 0}, {x + s, y + s, 0.5f, 0xC0FFFFFF, 1, 0},
+                                          {x + s, y - s, 0.5f, 0xC0FFFFFF, 1, 1}, {x - s, y - s, 0.5f, 0xC0FFFFFF, 0, 1}};
+            d->DrawTriangleFan(quad, 4);
+        }
+        d->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+
+        CDirectX directX;
+        directX.device = d;
+        SceneContext context;
+        context.directX = &directX;
+        for (auto& wind : ribbons_) wind->Draw(&context);
+
+        d->SetRenderState(D3DRS_LIGHTING, 0);
+        d->SetTexture(0, 0);
+        // Left of the middle wound clockwise on screen, right of it the other way round: culled.
+        for (float side : {-1.0f, 1.0f}) {
+            const float x = side, y = -1.6f, h = 0.3f * side;
+            const D3DCOLOR c = 0xFFFF00FF;
+            const EffectVertex quad[4] = {{x - 0.4f, y - h, 0, c, 0, 0}, {x + 0.4f, y - h, 0, c, 1, 0},
+                                          {x + 0.4f, y + h, 0, c, 1, 1}, {x - 0.4f, y + h, 0, c, 0, 1}};
+            d->DrawTriangleFan(quad, 4);
+        }
+        d->SetRenderState(D3DRS_LIGHTING, 1);
+        d->EndScene();
+        EXPECT_TRUE(d->Present());
+    }
+
+    Image Read() {
+        Image image;
+        EXPECT_TRUE(device->ReadFrame(&image));
+        return image;
+    }
+
+    CTextureData streak_, puff_;
+    MeshBufferId square_ = 0;
+    CPlayer player_;
+    CPlayerFan fan_;
+    std::vector<std::unique_ptr<CFanWindEffect>> ribbons_;
+};
+
+TEST_F(BatchTest, BatchedFansGiveTheSamePictureInFarFewerDrawCalls) {
+    DrawScene(device.get());
+    const uint32_t batchedCalls = device->DrawCallsThisFrame();
+    const Image batched = Read();
+    UnbatchedDevice unbatched(device.get());
+    DrawScene(&unbatched);
+    const uint32_t separateCalls = device->DrawCallsThisFrame();
+    const Image separate = Read();
+
+    ASSERT_EQ(batched.rgba.size(), separate.rgba.size());
+    int differing = 0, windy = 0, magentaLeft = 0, magentaRight = 0;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            const Rgb a = PixelAt(batched, x, y), b = PixelAt(separate, x, y);
+            differing += !Close(a, b, 0);
+            windy += a.b > 120 && a.b > a.r;  // only the ribbons add that much blue
+            if (Close(a, {255, 0, 255}, 0)) ++(x < kScreenWidth / 2 ? magentaLeft : magentaRight);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(windy, 2000) << "the ribbons show";
+    EXPECT_GT(magentaLeft, 500) << "the square facing the camera is drawn";
+    EXPECT_EQ(magentaRight, 0) << "the one facing away is culled";
+    // One wall, one call for the puffs, one for all 450 ribbon quads, one for the two squares.
+    EXPECT_EQ(batchedCalls, 4u);
+    EXPECT_EQ(separateCalls, 1u + 6 + 50 * 9 + 2);
+    MaybeSave(batched, "batch_batched");
+    MaybeSave(separate, "batch_separate");
+}
+
+// A fan waiting to be drawn keeps its own transform and texture, though both change before it
+// is drawn, and its texture is not lost when that texture is released.
+TEST_F(BatchTest, GatheredFansKeepTheStateTheyWereMadeWith) {
+    const TextureId green = device->CreateTexture(SolidImage(2, 2, 0, 255, 0));
+    device->Clear(0xFF000000, 1.0f);
+    device->SetRenderState(D3DRS_LIGHTING, 0);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetTexture(0, green);
+    D3DXMATRIX left;
+    D3DXMatrixTranslation(&left, -0.5f, 0, 0);
+    device->SetTransform(D3DTS_WORLD, left);
+    DrawSquare(-0.2f, -0.2f, 0.2f, 0.2f, 0.5f, 0xFFFFFFFF);
+    device->SetTransform(D3DTS_WORLD, D3DXMATRIX());
+    device->ReleaseTexture(green);
+    device->SetTexture(0, 0);
+    DrawSquare(0.4f, -0.2f, 0.8f, 0.2f, 0.5f, 0xFFFF0000);
+    const Image frame = Frame();
+    EXPECT_TRUE(Near(PixelAt(frame, 160, 240), {0, 255, 0}));  // clip x -0.5: green, moved left
+    EXPECT_TRUE(Near(PixelAt(frame, 320, 240), {0, 0, 0}));    // nothing at the untransformed place
+    EXPECT_TRUE(Near(PixelAt(frame, 512, 240), {255, 0, 0}));  // clip x 0.6: the second, unmoved
+}
+
+}  // namespace
