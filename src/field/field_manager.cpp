@@ -1,0 +1,64 @@
+#include "field/field_manager.h"
+
+#include <iostream>
+
+#include "app/directx.h"
+#include "app/scene.h"
+#include "effect/effect_dust.h"
+#include "field/check_point.h"
+#include "object/scenery.h"
+#include "resource/mesh_manager.h"
+
+CFieldBase::~CFieldBase() = default;
+
+// The room records whose classes live outside the scenery are plugged in here, where the rooms are
+// read, rather than in the creator table.
+CFieldManager::CFieldManager() {
+    CObjectDust::puffFactory = &MakeDustPuff;
+    SetFieldCreator("point,", &CreateCheckPoint);
+}
+
+int CFieldManager::RoomIndexOf(const std::string& fileName) {
+    for (int i = 0; i < kRoomCount; ++i) {
+        if (fileName == kRoomFiles[i]) return i;
+    }
+    return -1;
+}
+
+void CFieldManager::ReadFieldFile(CDirectX* directX, const std::string& fileName) {
+    const int index = RoomIndexOf(fileName);
+    if (index >= 0) lastRoomRead_ = index;
+    ::ReadFieldFile(directX, fileName, this);
+}
+
+// The old room's objects are already gone when this runs, so a bad index leaves the room empty
+// with the old room's meshes still drawn.
+void CFieldManager::LoadField(int index) {
+    if (index < 0 || index >= kRoomCount) {
+        std::cerr << "no room has the index " << index << " (rooms are 0 to " << kRoomCount - 1
+                  << "); no room file read\n";
+        return;
+    }
+    ReadFieldFile(device, kRoomFiles[index]);
+}
+
+void CFieldManager::Update() {
+    D3DXMatrixScaling(&drawMatrix, fieldScale.x, fieldScale.y, fieldScale.z);
+    world = drawMatrix;
+}
+
+void CFieldManager::Draw(SceneContext* context) {
+    if (!context || !context->directX) return;
+    device = context->directX;
+    IRenderDevice* renderDevice = device->device;
+    if (!renderDevice) return;
+    renderDevice->SetTransform(D3DTS_WORLD, drawMatrix);
+    if (mesh) mesh->Draw(renderDevice);
+}
+
+void CFieldManager::SetRoom(CMeshData* roomMesh, CMeshData* roomHitMesh, const D3DXVECTOR3& roomScale) {
+    mesh = roomMesh;
+    viewMesh = roomMesh;
+    hitMesh = roomHitMesh;
+    fieldScale = roomScale;
+}

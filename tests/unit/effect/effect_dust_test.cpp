@@ -1,0 +1,238 @@
+// The dust puff: the random numbers Init draws and their order, how long a puff lives, how it
+// moves, and the camera-facing quad it draws.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "effect/effect_dust.h"
+#include "platform/random.h"
+#include "player/player_camera.h"
+#include "unit/effect/effect_fixture.h"
+
+namespace {
+
+class EffectDustTest : public EffectFixture {};
+
+int Sign(int r) { return r % 2 == 0 ? -1 : 1; }
+
+// What Init must make of the 13 draws that follow `seed`, read in the order they are used.
+struct Expected {
+    int texture, alpha;
+    float spin, size, yaw;
+    D3DXVECTOR3 offset;  // before it is turned by the new yaw
+    float rise;
+    int next;  // the generator's draw after Init's
+};
+
+Expected ExpectedFrom(uint32_t seed, float yawBefore) {
+    GameSrand(seed);
+    int d[CEffectDust::kRandomDraws + 1];
+    for (int& r : d) r = GameRand();
+    Expected e;
+    e.texture = d[0] % 5;
+    e.alpha = d[1] % 156 + 100;
+    e.spin = static_cast<float>(Sign(d[2]));
+    e.size = static_cast<float>(d[3] % 100 / 80.0);
+    e.yaw = yawBefore + static_cast<float>((Sign(d[4]) * d[5]) % 40);
+    e.offset = {static_cast<float>((Sign(d[6]) * d[7]) % 100 / 70.0),
+                static_cast<float>((Sign(d[8]) * d[9]) % 100 / 100.0),
+                static_cast<float>((Sign(d[10]) * d[11]) % 100 / 100.0)};
+    e.rise = static_cast<float>(d[12] % 100 / 1000.0);
+    e.next = d[13];
+    return e;
+}
+
+D3DXVECTOR3 TurnedByYaw(const D3DXVECTOR3& v, float yawDeg) {
+    const float c = std::cos(yawDeg * kDegToRad), s = std::sin(yawDeg * kDegToRad);
+    return {v.x * c + v.z * s, v.y, -v.x * s + v.z * c};
+}
+
+TEST_F(EffectDustTest, InitDrawsThirteenNumbersInItsOrder) {
+    for (uint32_t seed : {1u, 77u, 20240611u}) {
+        SCOPED_TRACE(seed);
+        const D3DXVECTOR3 start(3, 1, -2);
+        const float yawBefore = 120;
+        const Expected e = ExpectedFrom(seed, yawBefore);
+
+        GameSrand(seed);
+        CEffectDust puff;
+        puff.position = start;
+        puff.yaw = yawBefore;
+        puff.Init(&directX);
+        EXPECT_EQ(GameRand(), e.next) << "Init drew a different count of numbers";
+
+        EXPECT_EQ(puff.texture, CTextureManager::Instance()->GetTextureEx(&directX, 256, 256,
+                                                                           CEffectDust::kTextureNames[e.texture]));
+        EXPECT_EQ(puff.alpha, e.alpha);
+        EXPECT_EQ(puff.spinDirection, e.spin);
+        EXPECT_FLOAT_EQ(puff.size, e.size);
+        EXPECT_FLOAT_EQ(puff.yaw, e.yaw);
+        ExpectNear(puff.position, start + TurnedByYaw(e.offset, e.yaw));
+        EXPECT_FLOAT_EQ(puff.riseSpeed, e.rise);
+        EXPECT_FLOAT_EQ(puff.shrink, 0.05f);
+        EXPECT_FLOAT_EQ(puff.driftSpeed, 0.2f);
+        EXPECT_EQ(puff.fadeStep, 5);
+        EXPECT_EQ(puff.additive, 0);
+        EXPECT_EQ(puff.kind, Kind::EffectDust);
+    }
+}
+
+// Over many seeds: the scatter a creator's position and yaw get stays inside its stated bounds,
+// and the signed remainders reach both sides.
+TEST_F(EffectDustTest, ScatterStaysWithinItsBounds) {
+    float lowestYaw = 0, highestYaw = 0;
+    for (uint32_t seed = 1; seed <= 400; ++seed) {
+        GameSrand(seed);
+        CEffectDust puff;
+        puff.yaw = 0;
+        puff.Init(&directX);
+        ASSERT_GE(puff.alpha, 100);
+        ASSERT_LE(puff.alpha, 255);
+        ASSERT_GE(puff.size, 0.0f);
+        ASSERT_LE(puff.size, 99 / 80.0f);
+        ASSERT_LE(std::fabs(puff.yaw), 39.0f);
+        ASSERT_TRUE(puff.spinDirection == 1.0f || puff.spinDirection == -1.0f);
+        const D3DXVECTOR3 local = TurnedByYaw(puff.position, -puff.yaw);
+        ASSERT_LE(std::fabs(local.x), 99 / 70.0f + 1e-5f);
+        ASSERT_LE(std::fabs(local.y), 0.99f + 1e-6f);
+        ASSERT_LE(std::fabs(local.z), 0.99f + 1e-5f);
+        ASSERT_LE(puff.riseSpeed, 0.099f + 1e-7f);
+        lowestYaw = std::min(lowestYaw, puff.yaw);
+        highestYaw = std::max(highestYaw, puff.yaw);
+    }
+    EXPECT_LT(lowestYaw, -30.0f);
+    EXPECT_GT(highestYaw, 30.0f);
+}
+
+struct LifeCase {
+    const char* who;
+    int alpha, fadeStep, updates;
+};
+
+const LifeCase kLives[] = {
+    {"up stage's puff", 150, 10, 15},
+    {"walking player's puff", 100, 5, 20},
+    {"the most opaque default puff", 255, 5, 51},
+    {"a default puff one over a step", 101, 5, 21},
+    {"a puff one step from its end", 5, 5, 1},
+};
+
+// The world list deletes a dead puff at the end of the pass in which it died.
+TEST_F(EffectDustTest, LivesUntilItsOpacityRunsOut) {
+    for (const LifeCase& c : kLives) {
+        SCOPED_TRACE(c.who);
+        CObjectManager::Instance()->ResetForTests();
+        CEffectDust* puff = new CEffectDust;
+        puff->Init(&directX);
+        puff->alpha = c.alpha;
+        puff->fadeStep = c.fadeStep;
+        CObjectManager::Instance()->AddObject(puff);
+        int passes = 0;
+        while (!CObjectManager::Instance()->objects.empty() && passes < 1000) {
+            CObjectManager::Instance()->Update();
+            ++passes;
+        }
+        EXPECT_EQ(passes, c.updates);
+    }
+}
+
+TEST_F(EffectDustTest, RisesAndDriftsAlongItsYawWhileItShrinks) {
+    CEffectDust puff;
+    puff.position = {1, 2, 3};
+    puff.yaw = 90;  // forward is +x
+    puff.riseSpeed = 0.05f;
+    puff.driftSpeed = 0.2f;
+    puff.size = 0.07f;
+    puff.shrink = 0.05f;
+    puff.alpha = 255;
+    puff.fadeStep = 5;
+    puff.Update();
+    ExpectNear(puff.position, {1.2f, 2.05f, 3});
+    EXPECT_NEAR(puff.size, 0.02f, 1e-6);
+    EXPECT_EQ(puff.alpha, 250);
+    // The size is not clamped: past zero the scale turns negative and the quad is mirrored.
+    puff.Update();
+    EXPECT_NEAR(puff.size, -0.03f, 1e-6);
+    EXPECT_NEAR(puff.worldMatrix(0, 0), -0.03f, 1e-6);
+    ExpectNear({puff.worldMatrix(3, 0), puff.worldMatrix(3, 1), puff.worldMatrix(3, 2)}, {1.4f, 2.1f, 3});
+    EXPECT_EQ(puff.dead, 0);
+    puff.Draw(&context);
+    ASSERT_EQ(Fans().size(), 1u);
+    EXPECT_NEAR(Fans()[0]->vertices[0].x, 1.4f + 0.03f, 1e-5);  // corner (-1, 1, 0) lands on +x
+}
+
+// Worked by hand: the quad spins by -90 degrees about z (rotation.z 85 + 5, spin -1), the camera
+// pitch tips it about x, its yaw of 90 turns it about y, then the puff's scale 2 and position.
+TEST_F(EffectDustTest, FacesTheCameraAndSpinsFiveDegreesADraw) {
+    struct Case {
+        float pitch;
+        D3DXVECTOR3 corners[4];
+    };
+    const Case cases[] = {
+        {0, {{10, 2, -2}, {10, -2, -2}, {10, -2, 2}, {10, 2, 2}}},
+        {90, {{12, 0, -2}, {8, 0, -2}, {8, 0, 2}, {12, 0, 2}}},
+    };
+    CPlayerCamera camera;
+    context.camera = &camera;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pitch);
+        recorder.ClearRecords();
+        camera.yaw = 90;
+        camera.pitch = c.pitch;
+        CEffectDust puff;
+        puff.position = {10, 0, 0};
+        puff.size = 2.05f;
+        puff.shrink = 0.05f;
+        puff.alpha = 205;
+        puff.fadeStep = 5;
+        puff.spinDirection = -1;
+        puff.rotation.z = 85;
+        puff.Update();
+        puff.Draw(&context);
+        EXPECT_EQ(puff.rotation.z, 90.0f);
+        const std::vector<const DrawRecord*> fans = Fans();
+        ASSERT_EQ(fans.size(), 1u);
+        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i = 0; i < 4; ++i) {
+            const EffectVertex& v = fans[0]->vertices[i];
+            ExpectNear({v.x, v.y, v.z}, c.corners[i], "corner " + std::to_string(i));
+            EXPECT_EQ(v.u, uv[i][0]);
+            EXPECT_EQ(v.v, uv[i][1]);
+            EXPECT_EQ(v.color, 0xC8FFFFFFu);
+        }
+    }
+}
+
+TEST_F(EffectDustTest, AGlowingPuffBlendsAdditivelyOnlyWhileItDraws) {
+    for (int additive : {0, 1}) {
+        SCOPED_TRACE(additive);
+        recorder.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        recorder.ClearRecords();
+        CEffectDust puff;
+        puff.Init(&directX);
+        puff.additive = additive;
+        puff.Update();
+        puff.Draw(&context);
+        ASSERT_EQ(Fans().size(), 1u);
+        EXPECT_EQ(Fans()[0]->state.RenderState(D3DRS_DESTBLEND),
+                  uint32_t(additive ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA));
+        EXPECT_EQ(Fans()[0]->state.texture, puff.texture->texture);
+        EXPECT_EQ(recorder.CurrentState().RenderState(D3DRS_DESTBLEND), uint32_t(D3DBLEND_INVSRCALPHA));
+    }
+}
+
+TEST_F(EffectDustTest, APilesPuffStartsAtThePileAndIsBlownAlongThePlayersYaw) {
+    GameSrand(5);
+    CObjectBase* made = MakeDustPuff(&directX, {4, 1, 4}, 200);
+    CEffectDust* puff = dynamic_cast<CEffectDust*>(made);
+    ASSERT_NE(puff, nullptr);
+    EXPECT_EQ(puff->kind, Kind::EffectDust);
+    EXPECT_LE(std::fabs(puff->yaw - 200), 39.0f);
+    const D3DXVECTOR3 d = puff->position - D3DXVECTOR3(4, 1, 4);
+    EXPECT_LE(D3DXVec3Length(&d), 1.8f);  // at most (99/70, 0.99, 0.99) away
+    EXPECT_NE(puff->texture, nullptr);
+    delete made;
+}
+
+}  // namespace
