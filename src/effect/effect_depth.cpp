@@ -23,7 +23,8 @@ void CEffectDepth::Draw(SceneContext* context) {
     if (!context || !context->directX) return;
     D3DXMATRIX s, r, t;
     D3DXMatrixScaling(&s, scale.x, scale.y, scale.z);
-    D3DXMatrixRotationYawPitchRoll(&r, rotation.y * kDegToRad, rotation.x * kDegToRad, rotation.z * kDegToRad);
+    D3DXMatrixRotationYawPitchRoll(&r, rotation.y * kDegToRad, rotation.x * kDegToRad,
+                                   rotation.z * kDegToRad);
     D3DXMatrixTranslation(&t, position.x, position.y, position.z);
     DrawEffect(context->directX->device, EffectTexture(texture), EffectDrawStyle{}, kCorners, s * r * t,
                EffectColor(alpha));

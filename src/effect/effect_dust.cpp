@@ -38,8 +38,8 @@ D3DXVECTOR3 TurnedByYaw(const D3DXVECTOR3& v, float yawDeg) {
 // The draws are made one statement at a time: their order is part of what a replay depends on.
 void CEffectDust::Init(CDirectX* device) {
     const int k = GameRand() % kTextureCount;
-    texture = CTextureManager::Instance()->GetTextureEx(device, static_cast<uint32_t>(textureWidth),
-                                                        static_cast<uint32_t>(textureHeight), kTextureNames[k]);
+    texture = CTextureManager::Instance()->GetTextureEx(
+        device, static_cast<uint32_t>(textureWidth), static_cast<uint32_t>(textureHeight), kTextureNames[k]);
     alpha = GameRand() % 156 + 100;
     spinDirection = static_cast<float>(RandomSign());
     size = static_cast<float>(GameRand() % 100 / 80.0);
@@ -78,7 +78,8 @@ void CEffectDust::Draw(SceneContext* context) {
     if (!context || !context->directX) return;
     EffectDrawStyle style;
     style.additive = additive == 1;
-    DrawEffect(context->directX->device, EffectTexture(texture), style, kCorners, worldMatrix, EffectColor(alpha));
+    DrawEffect(context->directX->device, EffectTexture(texture), style, kCorners, worldMatrix,
+               EffectColor(alpha));
 }
 
 CObjectBase* MakeDustPuff(CDirectX* device, const D3DXVECTOR3& position, float blowYaw) {

@@ -16,7 +16,8 @@ TEST_F(EffectDepthTest, InitAsksForTheTextureAtTheCreatorsSize) {
     EXPECT_EQ(mark.scale, D3DXVECTOR3(6, 6, 1));
     EXPECT_EQ(mark.kind, 0);
     ASSERT_NE(mark.texture, nullptr);
-    EXPECT_EQ(mark.texture, CTextureManager::Instance()->GetTextureEx(&directX, 4, 4, CEffectDepth::kTextureName));
+    EXPECT_EQ(mark.texture,
+              CTextureManager::Instance()->GetTextureEx(&directX, 4, 4, CEffectDepth::kTextureName));
     EXPECT_EQ(mark.texture->width, 4);
     EXPECT_NE(mark.texture->texture, 0u);
 }

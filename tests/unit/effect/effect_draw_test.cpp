@@ -22,7 +22,8 @@ protected:
     }
 };
 
-const EffectCorner kSquare[4] = {{{-1, 1, 0}, 0, 0}, {{1, 1, 0}, 1, 0}, {{1, -1, 0}, 1, 1}, {{-1, -1, 0}, 0, 1}};
+const EffectCorner kSquare[4] = {
+    {{-1, 1, 0}, 0, 0}, {{1, 1, 0}, 1, 0}, {{1, -1, 0}, 1, 1}, {{-1, -1, 0}, 0, 1}};
 
 struct StyleCase {
     const char* what;

@@ -62,8 +62,8 @@ TEST_F(EffectDustTest, InitDrawsThirteenNumbersInItsOrder) {
         puff.Init(&directX);
         EXPECT_EQ(GameRand(), e.next) << "Init drew a different count of numbers";
 
-        EXPECT_EQ(puff.texture, CTextureManager::Instance()->GetTextureEx(&directX, 256, 256,
-                                                                           CEffectDust::kTextureNames[e.texture]));
+        const char* name = CEffectDust::kTextureNames[e.texture];
+        EXPECT_EQ(puff.texture, CTextureManager::Instance()->GetTextureEx(&directX, 256, 256, name)) << name;
         EXPECT_EQ(puff.alpha, e.alpha);
         EXPECT_EQ(puff.spinDirection, e.spin);
         EXPECT_FLOAT_EQ(puff.size, e.size);

@@ -42,7 +42,7 @@ protected:
     CPlayer* player_ = nullptr;
 };
 
-const std::string kFired = std::string(CFieldChangeCheckPoint::kFiredLine) + "\n";
+const std::string kFired = "部屋の切り替えイベント発生\n";
 
 TEST_F(CheckPointTest, InitFindsThePlayerAndWaitsUnarmed) {
     CFieldChangeCheckPoint* point = MakePoint({0, 0, 0}, 0);
@@ -130,7 +130,8 @@ TEST_F(CheckPointTest, FortyDepthMarksTrailBehindIt) {
         for (size_t i = 0; i < screen.size(); ++i) {
             const CEffectDepth* mark = dynamic_cast<const CEffectDepth*>(screen[i]);
             ASSERT_NE(mark, nullptr);
-            ExpectNear(mark->position, at + c.back * (static_cast<float>(i) / 10), "mark " + std::to_string(i));
+            const float distance = static_cast<float>(i) / 10;
+            ExpectNear(mark->position, at + c.back * distance, "mark " + std::to_string(i));
             EXPECT_EQ(mark->rotation, D3DXVECTOR3(0, c.yaw, 0));
             EXPECT_EQ(mark->alpha, 30);
             EXPECT_EQ(mark->textureWidth, 128);

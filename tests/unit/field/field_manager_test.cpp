@@ -36,7 +36,8 @@ protected:
         for (int i = 0; i < CFieldManager::kRoomCount; ++i) {
             const float k = static_cast<float>(i + 1);
             std::string text = "field, name(" + RoomMesh(i) + ") hitcheck(" + RoomHitMesh(i) + ") scale(" +
-                               std::to_string(k) + ",1,1)\nplayer, pos(" + std::to_string(i) + ",0,0) ang(0,0,0)\n";
+                               std::to_string(k) + ",1,1)\n";
+            text += "player, pos(" + std::to_string(i) + ",0,0) ang(0,0,0)\n";
             for (int b = 0; b <= i; ++b) text += "book, pos(0," + std::to_string(b) + ",0) ang(0,0,0)\n";
             WriteRoom(CFieldManager::kRoomFiles[i], text);
         }
@@ -187,7 +188,8 @@ TEST_F(FieldManagerTest, DrawsTheRoomAtItsScaleFromTheOrigin) {
 
 // Piles blow CEffectDust puffs and "point," records make check points once a field manager exists.
 TEST_F(FieldManagerTest, TheManagerGivesTheRoomRecordsTheirClasses) {
-    WriteRoom(CFieldManager::kRoomFiles[1], "point, pos(0,1,9) ang(0,0,0) scale(1,1,1) nextloom(2) event(e.txt)\n");
+    WriteRoom(CFieldManager::kRoomFiles[1],
+              "point, pos(0,1,9) ang(0,0,0) scale(1,1,1) nextloom(2) event(e.txt)\n");
     EXPECT_EQ(CObjectDust::puffFactory, nullptr);
     CFieldManager* manager = MakeManager();
     ASSERT_EQ(CObjectDust::puffFactory, &MakeDustPuff);
