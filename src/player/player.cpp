@@ -80,11 +80,7 @@ D3DXMATRIX& CPlayer::PartPose(int part) {
 void CPlayer::Update() {
     walkedThisFrame = 0;
     if (lock == 1) {
-        // An event has the controls: the body still falls and keeps its motion going.
-        position.y += verticalSpeed;
-        verticalSpeed -= gravity;
-        if (verticalSpeed <= kTerminalFall) verticalSpeed = kTerminalFall;
-        motion->Update();
+        FallUnderEvent();
         return;
     }
     SteerInput();
@@ -95,10 +91,23 @@ void CPlayer::Update() {
     D3DXMatrixRotationY(&bodyRotation, rotation.y * kDegToRad);
     if (isFanOn || isFanRaising) {
         PoseWithFan();
-    } else {
+    } else if (motion) {
         motion->Update();
     }
     OnNearPlayer();
+    HandFlagsToCamera();
+}
+
+// An event has the controls: the body still falls and keeps its motion going, and the camera
+// keeps the flags it had.
+void CPlayer::FallUnderEvent() {
+    position.y += verticalSpeed;
+    verticalSpeed -= gravity;
+    if (verticalSpeed <= kTerminalFall) verticalSpeed = kTerminalFall;
+    if (motion) motion->Update();
+}
+
+void CPlayer::HandFlagsToCamera() {
     if (camera) {
         camera->playerMoving = isMoving;
         camera->playerForward = isForwardInput;

@@ -98,4 +98,8 @@ public:
     // control steps, so the dust piles that update after the player can still see the walk
     // (isMoving itself is handed to the camera and cleared at the end of Update).
     int walkedThisFrame = 0;
+
+private:
+    void FallUnderEvent();
+    void HandFlagsToCamera();
 };

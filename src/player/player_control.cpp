@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "audio/sound_manager.h"
+#include "effect/effect_dust.h"
+#include "object/object_manager.h"
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/services.h"
@@ -63,13 +65,6 @@ D3DXMATRIX YawPitchRoll(float yaw, float pitch, float roll) {
     return m;
 }
 
-D3DXVECTOR3 Facing(const D3DXMATRIX& bodyRotation) {
-    const D3DXVECTOR3 ahead(0, 0, 1);
-    D3DXVECTOR3 out;
-    D3DXVec3TransformNormal(&out, &ahead, &bodyRotation);
-    return out;
-}
-
 }  // namespace
 
 void CPlayer::SteerInput() {
@@ -86,7 +81,7 @@ void CPlayer::SteerInput() {
     }
     if (isMoving == 1) {
         bodyRotation = RotationY(rotation.y);
-        const D3DXVECTOR3 facing = Facing(bodyRotation);
+        const D3DXVECTOR3 facing = BodyFacing();
         D3DXVec3Normalize(&wanted, &wanted);
         // Opposite keys cancel out: with nothing wanted there is nothing to turn toward.
         if (D3DXVec3LengthSq(&wanted) > 0) {
@@ -191,7 +186,7 @@ void CPlayer::GlideInput() {
 }
 
 void CPlayer::MoveStep() {
-    const D3DXVECTOR3 facing = Facing(bodyRotation);
+    const D3DXVECTOR3 facing = BodyFacing();
     D3DXVECTOR3 dir(0, 0, 0);
     if (isMoving == 1) {
         dir = facing;
@@ -213,7 +208,22 @@ void CPlayer::MoveStep() {
 void CPlayer::SpawnDust() {
     ++dustCounter;
     if (dustCounter <= kDustInterval) return;
-    // TODO(player): make the CEffectDust puff once its header is in the tree.
+    auto* puff = new CEffectDust;
+    // At the feet, slightly behind them, spread sideways by up to a quarter unit.
+    const D3DXVECTOR3 offset(static_cast<float>(GameRand() % 100) / 200.0f - 0.25f, -0.7f, -0.08f);
+    D3DXVECTOR3 at;
+    D3DXVec3TransformCoord(&at, &offset, &bodyRotation);
+    puff->Init(device);
+    // A small puff that grows, rises and drifts backward, gone in 20 frames.
+    puff->position = at + position;
+    puff->alpha = 100;
+    puff->fadeStep = 5;
+    puff->size = -0.2f;
+    puff->shrink = 0.01f;
+    puff->riseSpeed = 0.02f;
+    puff->driftSpeed = 0.02f;
+    puff->yaw = rotation.y + 180.0f;
+    CObjectManager::Instance()->AddObject(puff);
     dustCounter = 0;
 }
 

@@ -16,6 +16,7 @@
 
 #include "app/directx.h"
 #include "audio/sound_manager.h"
+#include "effect/effect_dust.h"
 #include "object/object_manager.h"
 #include "object/scenery.h"
 #include "platform/clock.h"
@@ -26,6 +27,7 @@
 #include "anime/anime_sets.h"
 #include "player/anime_controller.h"
 #include "player/player_camera.h"
+#include "player/player_fan.h"
 #include "player/player.h"
 #include "resource/mesh_manager.h"
 #include "unit/audio/wave_bytes.h"
@@ -103,6 +105,18 @@ protected:
         player_->isGliding = 0;
     }
 
+    // A pile of dust updated after the player, as the room's objects are.
+    CObjectDust* AddPile(const D3DXVECTOR3& at) {
+        auto* dust = new CObjectDust;
+        dust->kind = Kind::ObjectDust;
+        dust->height = 1.0f;
+        dust->device = &directX_;
+        dust->position = at;
+        CObjectManager::Instance()->AddObject(dust);
+        after_.push_back(dust);
+        return dust;
+    }
+
     int Plays(int id) const {
         int plays = 0;
         for (const SoundVoice& v : CSoundManager::Instance()->Voices()) {
@@ -119,7 +133,8 @@ protected:
     TempMeshDir meshes_{"player_control",
                         {"xfile/player/Head.x", "xfile/player/Body.x", "xfile/player/LeftArm.x",
                          "xfile/player/RightArm.x", "xfile/player/LeftHand.x", "xfile/player/RightHand.x",
-                         "xfile/player/Waist.x", "xfile/player/LeftShoes.x", "xfile/player/RightShoes.x"}};
+                         "xfile/player/Waist.x", "xfile/player/LeftShoes.x", "xfile/player/RightShoes.x",
+                         "xfile/Item/Fan.x", "xfile/Item/Motor.x"}};
     std::unique_ptr<IClock> clock_ = CreateVirtualClock();
     CSoundDeviceNull soundDevice_{clock_.get()};
     CRenderDeviceRecorder renderDevice_;
@@ -252,6 +267,39 @@ TEST_F(PlayerControlTest, FallingSpeedStopsAtTheTerminalSpeed) {
     const float y = player_->position.y;
     Frame();
     EXPECT_NEAR(player_->position.y - y, -0.7f, 1e-4f);
+}
+
+// Every sixth walking frame on the ground; none standing, none in the air.
+TEST_F(PlayerControlTest, WalkingOnTheGroundLeavesAPuffAtTheFeetEverySixthFrame) {
+    auto puffs = [] {
+        std::vector<const CEffectDust*> found;
+        for (const CObjectBase* o : CObjectManager::Instance()->objects) {
+            if (o->kind == Kind::EffectDust) found.push_back(dynamic_cast<const CEffectDust*>(o));
+        }
+        return found;
+    };
+    Frames(10);
+    EXPECT_TRUE(puffs().empty());
+    player_->rotation.y = 90;
+    Play("1 key D down\n13 key 0x20 down\n");
+    Frames(5);
+    EXPECT_TRUE(puffs().empty());
+    Frame();
+    ASSERT_EQ(puffs().size(), 1u);
+    const CEffectDust& puff = *puffs()[0];
+    // Facing +X: the feet are 0.7 below the centre, 0.08 behind it, up to 0.25 to either side.
+    EXPECT_NEAR(puff.position.y, player_->position.y - 0.7f, 0.02f);
+    EXPECT_LT(puff.position.x, player_->position.x - 0.07f);
+    EXPECT_LE(std::fabs(puff.position.z - player_->position.z), 0.25f);
+    EXPECT_EQ(puff.alpha, 100);
+    EXPECT_EQ(puff.fadeStep, 5);
+    EXPECT_FLOAT_EQ(puff.size, -0.2f);
+    EXPECT_FLOAT_EQ(puff.yaw, 270.0f);  // drifting backward
+    Frames(6);
+    EXPECT_EQ(puffs().size(), 2u);
+    Frames(12);  // jumped in frame 13: walking in the air
+    ASSERT_EQ(player_->isAirborne, 1);
+    EXPECT_EQ(puffs().size(), 2u);
 }
 
 // --- the fan ---------------------------------------------------------------------------------
@@ -394,12 +442,7 @@ TEST_F(PlayerControlTest, ButtonOnTheGroundRaisesTheFanInsteadOfGliding) {
 // --- other objects and events ----------------------------------------------------------------
 
 TEST_F(PlayerControlTest, DustPileNearbySlowsTheNextStep) {
-    auto* dust = new CObjectDust;
-    dust->kind = Kind::ObjectDust;
-    dust->height = 1.0f;
-    dust->position = D3DXVECTOR3(0, kFloorY, 3.0f);
-    CObjectManager::Instance()->AddObject(dust);
-    after_.push_back(dust);
+    CObjectDust* dust = AddPile(D3DXVECTOR3(0, kFloorY, 3.0f));
     Play("1 key W down\n");
     while (player_->isSlowed == 0 && frame_ < 60) Frame();
     ASSERT_EQ(player_->isSlowed, 1) << "never slowed";
@@ -412,14 +455,27 @@ TEST_F(PlayerControlTest, DustPileNearbySlowsTheNextStep) {
 }
 
 TEST_F(PlayerControlTest, StandingNextToADustPileIsNotSlowed) {
-    auto* dust = new CObjectDust;
-    dust->kind = Kind::ObjectDust;
-    dust->height = 1.0f;
-    dust->position = player_->position;
-    CObjectManager::Instance()->AddObject(dust);
-    after_.push_back(dust);
+    AddPile(player_->position);
     Frames(5);
     EXPECT_EQ(player_->isSlowed, 0);
+}
+
+TEST_F(PlayerControlTest, RaisedFanBlowsThePileThePlayerFaces) {
+    auto* fan = new CPlayerFan;
+    fan->Init(&directX_);
+    fan->kind = Kind::PlayerFan;
+    fan->player = player_;
+    player_->fan = fan;
+    CObjectManager::Instance()->AddObject(fan);
+    after_.push_back(fan);
+    CObjectDust* ahead = AddPile(D3DXVECTOR3(0, kFloorY, 4.0f));
+    CObjectDust* behind = AddPile(D3DXVECTOR3(0, kFloorY, -4.0f));
+    Play("1 button left down\n");
+    Frames(4);
+    EXPECT_EQ(ahead->height, 1.0f);  // still raising
+    Frames(3);
+    EXPECT_LT(ahead->height, 1.0f);
+    EXPECT_EQ(behind->height, 1.0f);
 }
 
 TEST_F(PlayerControlTest, LockedPlayerStillFallsButIgnoresInputAndLeavesTheCameraAlone) {
