@@ -4,6 +4,7 @@
 
 #include "app/directx.h"
 #include "app/scene.h"
+#include "effect/effect_draw.h"
 #include "platform/random.h"
 #include "player/player.h"
 #include "player/player_fan.h"
@@ -53,32 +54,23 @@ void CFanWindEffect::Update() {
 void CFanWindEffect::Draw(SceneContext* context) {
     if (!context || !context->directX || !context->directX->device) return;
     IRenderDevice* device = context->directX->device;
-    const D3DCOLOR color = D3DCOLOR_ARGB(uint32_t(std::clamp(life, 0, 255)), 255, 255, 255);
-    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-    device->SetTexture(0, texture ? texture->texture : 0);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-    device->SetRenderState(D3DRS_LIGHTING, 0);
-    device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device->SetTransform(D3DTS_WORLD, D3DXMATRIX());
+    // Additive, and seen from both sides: the ribbon twists as it spirals away.
+    EffectDrawStyle style;
+    style.additive = true;
+    style.noCulling = true;
+    BeginEffectDraw(device, EffectTexture(texture), style);
+    const D3DCOLOR color = EffectColor(life);
     const int count = std::clamp(segmentCount, 2, kSegmentCount);
     const D3DXVECTOR3 left(-1, 0, 0), right(1, 0, 0);
+    const D3DXMATRIX inWorld;  // the corners below are world points already
     for (int i = 0; i + 1 < count; ++i) {
         // Each quad joins cross-section i to i + 1; v runs from the newest to the oldest.
-        D3DXVECTOR3 p[4];
-        D3DXVec3TransformCoord(&p[0], &left, &trail[i]);
-        D3DXVec3TransformCoord(&p[1], &right, &trail[i]);
-        D3DXVec3TransformCoord(&p[2], &right, &trail[i + 1]);
-        D3DXVec3TransformCoord(&p[3], &left, &trail[i + 1]);
         const float v0 = float(i) / float(count - 1), v1 = float(i + 1) / float(count - 1);
-        const EffectVertex quad[4] = {{p[0].x, p[0].y, p[0].z, color, 0, v0},
-                                      {p[1].x, p[1].y, p[1].z, color, 1, v0},
-                                      {p[2].x, p[2].y, p[2].z, color, 1, v1},
-                                      {p[3].x, p[3].y, p[3].z, color, 0, v1}};
-        device->DrawTriangleFan(quad, 4);
+        EffectCorner corners[4] = {{left, 0, v0}, {right, 1, v0}, {right, 1, v1}, {left, 0, v1}};
+        for (int k = 0; k < 4; ++k) {
+            D3DXVec3TransformCoord(&corners[k].position, &corners[k].position, &trail[k < 2 ? i : i + 1]);
+        }
+        DrawEffectQuad(device, corners, inWorld, color);
     }
-    device->SetRenderState(D3DRS_ZWRITEENABLE, 1);
-    device->SetRenderState(D3DRS_LIGHTING, 1);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    EndEffectDraw(device, style);
 }

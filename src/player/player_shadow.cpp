@@ -2,6 +2,7 @@
 
 #include "app/directx.h"
 #include "app/scene.h"
+#include "effect/effect_draw.h"
 #include "player/player.h"
 #include "resource/texture_manager.h"
 
@@ -36,15 +37,13 @@ void CPlayerShadow::Draw(SceneContext* context) {
     position.y = player->position.y - height + kLift;
     scale.z = scale.x;
 
-    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-    device->SetTexture(0, texture ? texture->texture : 0);
-    device->SetRenderState(D3DRS_LIGHTING, 0);
-    device->SetTransform(D3DTS_WORLD, D3DXMATRIX());
+    // Lit off like every effect, but it leaves depth writes alone.
+    EffectDrawStyle style;
+    style.depthWrites = true;
     const float x = position.x, y = position.y, z = position.z;
-    const EffectVertex quad[4] = {{x - scale.x, y, z + scale.z, kColor, 0, 0},
-                                  {x + scale.x, y, z + scale.z, kColor, 1, 0},
-                                  {x + scale.x, y, z - scale.z, kColor, 1, 1},
-                                  {x - scale.x, y, z - scale.z, kColor, 0, 1}};
-    device->DrawTriangleFan(quad, 4);
-    device->SetRenderState(D3DRS_LIGHTING, 1);
+    const EffectCorner corners[4] = {{D3DXVECTOR3(x - scale.x, y, z + scale.z), 0, 0},
+                                     {D3DXVECTOR3(x + scale.x, y, z + scale.z), 1, 0},
+                                     {D3DXVECTOR3(x + scale.x, y, z - scale.z), 1, 1},
+                                     {D3DXVECTOR3(x - scale.x, y, z - scale.z), 0, 1}};
+    DrawEffect(device, EffectTexture(texture), style, corners, D3DXMATRIX(), kColor);
 }
