@@ -2,7 +2,8 @@
 // owns it (CPlayer::CreateShadow: construct, Init, set `player`); it is in no object list and
 // the game scene draws it once a frame after both lists. It does not turn with the player and
 // shrinks as the player rises, from the player's `groundDistance`, which the collision pass
-// writes each frame: the shadow casts no ray of its own.
+// writes each frame: the shadow casts no ray of its own. When that pass found no floor at all
+// (a distance of -1) the shadow is not drawn, rather than hang above the player's head.
 #pragma once
 
 #include "object/object_base.h"
