@@ -16,7 +16,15 @@ class CFreeAnime;
 class CJumpAnime;
 class CFlyAnime;
 
-enum AnimeState { ANIME_FREE = 0, ANIME_MOVE = 1, ANIME_JUMP = 2, ANIME_FAN = 3, ANIME_FLY = 4, ANIME_FAN_MOVE = 5 };
+// The fan states (raised standing, raised walking) have no motion set of their own.
+enum AnimeState {
+    ANIME_FREE = 0,
+    ANIME_MOVE = 1,
+    ANIME_JUMP = 2,
+    ANIME_FAN = 3,
+    ANIME_FLY = 4,
+    ANIME_FAN_MOVE = 5,
+};
 
 class CAnimeController {
 public:

@@ -84,8 +84,8 @@ TEST_F(PlayerTest, StartsAboveTheOriginAsKindZero) {
 }
 
 TEST_F(PlayerTest, InitLoadsThePartsInPoseOrderAndRegistersTheFiveSounds) {
-    TempMeshDir meshes("player_init", {kPartFiles[0], kPartFiles[1], kPartFiles[2], kPartFiles[3], kPartFiles[4],
-                                       kPartFiles[5], kPartFiles[6], kPartFiles[7], kPartFiles[8]});
+    TempMeshDir meshes("player_init", {kPartFiles[0]});
+    for (const char* file : kPartFiles) meshes.Add(file);
     testing::internal::CaptureStdout();
     player_->Init(&directX_);
     testing::internal::GetCapturedStdout();
@@ -117,8 +117,8 @@ TEST_F(PlayerTest, CreateShadowGivesTheShadowItsOwner) {
 }
 
 TEST_F(PlayerTest, DrawsTheNinePartsBodyFirstPlacedByPoseRotationAndPosition) {
-    TempMeshDir meshes("player_draw", {kPartFiles[0], kPartFiles[1], kPartFiles[2], kPartFiles[3], kPartFiles[4],
-                                       kPartFiles[5], kPartFiles[6], kPartFiles[7], kPartFiles[8]});
+    TempMeshDir meshes("player_draw", {kPartFiles[0]});
+    for (const char* file : kPartFiles) meshes.Add(file);
     testing::internal::CaptureStdout();
     player_->Init(&directX_);
     testing::internal::GetCapturedStdout();
@@ -127,8 +127,9 @@ TEST_F(PlayerTest, DrawsTheNinePartsBodyFirstPlacedByPoseRotationAndPosition) {
     D3DXMatrixRotationY(&player_->bodyRotation, 90 * kDegToRad);
     player_->Draw(&context_);
 
-    const PlayerPart order[PART_COUNT] = {PART_BODY,       PART_HEAD,  PART_LEFT_ARM,   PART_LEFT_HAND,  PART_RIGHT_ARM,
-                                          PART_RIGHT_HAND, PART_WAIST, PART_LEFT_SHOES, PART_RIGHT_SHOES};
+    const PlayerPart order[PART_COUNT] = {PART_BODY,      PART_HEAD,       PART_LEFT_ARM,
+                                          PART_LEFT_HAND, PART_RIGHT_ARM,  PART_RIGHT_HAND,
+                                          PART_WAIST,     PART_LEFT_SHOES, PART_RIGHT_SHOES};
     ASSERT_EQ(renderDevice_.records.size(), static_cast<size_t>(PART_COUNT));
     for (int i = 0; i < PART_COUNT; ++i) {
         const DrawRecord& record = renderDevice_.records[i];
@@ -207,7 +208,8 @@ TEST_F(PlayerTest, ControllerChoosesTheStateFromTheFlags) {
         player_->isGliding = c.gliding;
         player_->isFanOn = c.fanOn;
         EXPECT_EQ(controller.SelectState(), c.state)
-            << "moving " << c.moving << " airborne " << c.airborne << " gliding " << c.gliding << " fan " << c.fanOn;
+            << "moving " << c.moving << " airborne " << c.airborne << " gliding " << c.gliding
+            << " fan " << c.fanOn;
     }
 }
 
@@ -235,8 +237,8 @@ TEST_F(PlayerTest, EachStateChangePrintsOneLineAndTheFanStatesNothing) {
         testing::internal::CaptureStdout();
         controller.Update();
         EXPECT_EQ(Lines(testing::internal::GetCapturedStdout()), step.printed)
-            << "moving " << step.moving << " airborne " << step.airborne << " gliding " << step.gliding << " fan "
-            << step.fanOn;
+            << "moving " << step.moving << " airborne " << step.airborne << " gliding " << step.gliding
+            << " fan " << step.fanOn;
     }
 }
 
