@@ -148,6 +148,7 @@ void CRenderDeviceRecorder::Clear(D3DCOLOR color, float z) {
 void CRenderDeviceRecorder::BeginScene() {
     fanBatchOpen_ = false;
     drawCallsThisFrame_ = 0;
+    records.clear();  // a frame's draws only: a long headless run must not grow without end
     inScene = true;
 }
 

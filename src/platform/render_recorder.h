@@ -120,7 +120,7 @@ public:
     // Forgets the records (the state stays).
     void ClearRecords() { records.clear(); }
 
-    std::vector<DrawRecord> records;
+    std::vector<DrawRecord> records;  // the draws since the last BeginScene
     D3DCOLOR lastClearColor = 0;
     float lastClearZ = 0;
     uint32_t clearCount = 0;

@@ -110,7 +110,7 @@ TEST_F(RecorderTest, DrawCallsCountPerFrameAndResetAtBeginScene) {
     device.Present();
     EXPECT_EQ(device.LastFrameDrawCalls(), 1u);
     EXPECT_EQ(device.FramesPresented(), 2u);
-    EXPECT_EQ(device.records.size(), 4u);
+    EXPECT_EQ(device.records.size(), 1u);  // records hold the frame that is being drawn only
 }
 
 // Draws that name something that is not there are dropped and neither recorded nor counted.
