@@ -8,6 +8,8 @@
 #include "app/scene_manager.h"
 #include "audio/sound_manager.h"
 #include "object/object_manager.h"
+#include "resource/mesh_manager.h"
+#include "resource/texture_manager.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/input_script.h"
@@ -64,10 +66,14 @@ void RunGameFrames(benchmark::State& state, int vk) {
         draws = manager.context.directX->device->DrawCallsThisFrame();
     }
     state.counters["draw_calls"] = draws;
+    // Per cent of the 16.7 ms a frame may take at 60 frames a second.
+    state.counters["pct_of_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 16.7e-3 / 100,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["world_objects"] = static_cast<double>(CObjectManager::Instance()->objects.size());
-    state.counters["share_of_16.7ms"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) / 16.7e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     manager.Shutdown();
+    // The next run makes a new device: the caches must not hand it the old device's buffers.
+    CMeshManager::Instance()->Reset();
+    CTextureManager::Instance()->Reset();
     CSoundManager::ResetForTests();
     InstallPlatform(PlatformServices{});
 }
