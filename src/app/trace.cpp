@@ -12,6 +12,7 @@
 #include "object/object_base.h"
 #include "field/field_manager.h"
 #include "object/object_manager.h"
+#include "object/scenery.h"
 #include "player/anime_controller.h"
 #include "player/camera.h"
 #include "player/player.h"
@@ -47,7 +48,9 @@ std::string WorldJson(std::map<int, int>* effects) {
         }
         if (s.size() > 1) s += ",";
         s += "{\"kind\":" + std::to_string(object->kind) + ",\"position\":" + Vec(object->position) +
-             ",\"rotation\":" + Vec(object->rotation) + ",\"flg1\":" + std::to_string(object->flg1) + "}";
+             ",\"rotation\":" + Vec(object->rotation) + ",\"flg1\":" + std::to_string(object->flg1);
+        if (auto* dust = dynamic_cast<CObjectDust*>(object)) s += ",\"height\":" + Num(dust->height);
+        s += "}";
     }
     return s + "]";
 }
