@@ -72,7 +72,8 @@ public:
                     D3DCOLOR color) override;
     void DrawText(int x, int y, const std::string& text, D3DCOLOR color) override;
     bool ReadFrame(Image* out) override;
-    uint32_t DrawCallsThisFrame() const override { return drawCalls_ + (pendingFans_.empty() ? 0 : 1); }
+    // The fans still waiting count as the one call they will be.
+    uint32_t DrawCallsThisFrame() const override { return drawCalls_ + (pendingFans_.empty() ? 0u : 1u); }
 
     // "4.5 (Core Profile) Mesa 22.3.6" and the like, for the start-up log.
     std::string Describe() const;

@@ -89,7 +89,8 @@ void CPlayerFan::Pose() {
     D3DXMatrixRotationX(&pitchMatrix, fanPitch * kDegToRad);
     D3DXMATRIX roll;
     D3DXMatrixRotationZ(&roll, kHeldRoll * kDegToRad);
-    fanMatrix = scaleMatrix * offsetMatrix * pitchMatrix * roll * player->rightHandPose * RotationY(player->rotation.y);
+    const D3DXMATRIX inHand = scaleMatrix * offsetMatrix * pitchMatrix * roll;
+    fanMatrix = inHand * player->rightHandPose * RotationY(player->rotation.y);
 }
 
 void CPlayerFan::Draw(SceneContext* context) {

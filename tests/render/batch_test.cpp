@@ -29,7 +29,9 @@ public:
     void SetTextureStageState(uint32_t st, D3DTEXTURESTAGESTATETYPE t, uint32_t v) override {
         d_->SetTextureStageState(st, t, v);
     }
-    void SetSamplerState(uint32_t s, D3DSAMPLERSTATETYPE t, uint32_t v) override { d_->SetSamplerState(s, t, v); }
+    void SetSamplerState(uint32_t s, D3DSAMPLERSTATETYPE t, uint32_t v) override {
+        d_->SetSamplerState(s, t, v);
+    }
     void SetFVF(uint32_t fvf) override { d_->SetFVF(fvf); }
     void SetTransform(D3DTRANSFORMSTATETYPE w, const D3DXMATRIX& m) override { d_->SetTransform(w, m); }
     D3DXMATRIX GetTransform(D3DTRANSFORMSTATETYPE w) const override { return d_->GetTransform(w); }
@@ -154,8 +156,9 @@ protected:
         d->SetTexture(0, puff_.texture);
         for (int i = 0; i < 6; ++i) {
             const float x = -2 + i * 0.8f, y = 1.0f - (i % 2) * 0.4f, s = 0.6f;
-            const EffectVertex quad[4] = {{x - s, y + s, 0.5f, 0xC0FFFFFF, 0, 0}, {x + s, y + s, 0.5f, 0xC0FFFFFF, 1, 0},
-                                          {x + s, y - s, 0.5f, 0xC0FFFFFF, 1, 1}, {x - s, y - s, 0.5f, 0xC0FFFFFF, 0, 1}};
+            const D3DCOLOR c = 0xC0FFFFFF;
+            const EffectVertex quad[4] = {{x - s, y + s, 0.5f, c, 0, 0}, {x + s, y + s, 0.5f, c, 1, 0},
+                                          {x + s, y - s, 0.5f, c, 1, 1}, {x - s, y - s, 0.5f, c, 0, 1}};
             d->DrawTriangleFan(quad, 4);
         }
         d->SetRenderState(D3DRS_ZWRITEENABLE, 1);

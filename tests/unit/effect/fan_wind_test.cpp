@@ -256,7 +256,8 @@ TEST(FanBatching, ConsecutiveFansShareADrawCallWhileTheirStateIsTheSame) {
          },
          1},
         {"another texture", [](auto& d, auto other, auto) { d.SetTexture(0, other); }, 2},
-        {"another blend", [](auto& d, auto, auto) { d.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA); }, 2},
+        {"another blend",
+         [](auto& d, auto, auto) { d.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA); }, 2},
         {"another world transform",
          [](auto& d, auto, auto) {
              D3DXMATRIX m;
@@ -266,7 +267,8 @@ TEST(FanBatching, ConsecutiveFansShareADrawCallWhileTheirStateIsTheSame) {
          2},
         {"a mesh drawn", [](auto& d, auto, auto mesh) { d.DrawMeshSubset(mesh, 0); }, 3},
         {"a mesh draw that is refused", [](auto& d, auto, auto mesh) { d.DrawMeshSubset(mesh + 9, 0); }, 2},
-        {"a sprite", [](auto& d, auto other, auto) { d.DrawSprite(other, {0, 0, 1, 1}, {}, {}, 0xFFFFFFFF); }, 3},
+        {"a sprite",
+         [](auto& d, auto other, auto) { d.DrawSprite(other, {0, 0, 1, 1}, {}, {}, 0xFFFFFFFF); }, 3},
         {"a line of text", [](auto& d, auto, auto) { d.DrawText(0, 0, "x", 0xFFFFFFFF); }, 3},
         {"a clear", [](auto& d, auto, auto) { d.Clear(0, 1); }, 2},
         {"presenting", [](auto& d, auto, auto) { d.Present(); }, 2},
@@ -283,7 +285,8 @@ TEST(FanBatching, ConsecutiveFansShareADrawCallWhileTheirStateIsTheSame) {
         CRenderDeviceRecorder device;
         const TextureId texture = device.CreateTexture(pixel), other = device.CreateTexture(pixel);
         const MeshBufferId mesh =
-            device.CreateMeshBuffer({{0, 0, 0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 0}, {0, 1, 0, 0, 0, 1, 0, 0}},
+            device.CreateMeshBuffer({{0, 0, 0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 0, 1, 0, 0},
+                                     {0, 1, 0, 0, 0, 1, 0, 0}},
                                     {0, 1, 2}, {{0, 0, 1}});
         device.SetRenderState(D3DRS_LIGHTING, 0);
         device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
@@ -327,7 +330,9 @@ TEST_F(FanWindTest, ABlowingFrameWithFiftyRibbonsTakesFewerThanSixtyDrawCalls) {
 
     for (int frame = 0; frame < 70; ++frame) objects->Update();
     size_t ribbons = 0;
-    for (CObjectBase* object : objects->screenObjects) ribbons += dynamic_cast<CFanWindEffect*>(object) != nullptr;
+    for (CObjectBase* object : objects->screenObjects) {
+        ribbons += dynamic_cast<CFanWindEffect*>(object) != nullptr;
+    }
     EXPECT_GE(ribbons, 50u);
 
     renderDevice_.ClearRecords();
@@ -341,7 +346,8 @@ TEST_F(FanWindTest, ABlowingFrameWithFiftyRibbonsTakesFewerThanSixtyDrawCalls) {
     for (const DrawRecord& record : renderDevice_.records) fans += record.kind == DrawRecord::Kind::Fan;
     EXPECT_EQ(fans, ribbons * 9 + 1);
     EXPECT_LT(renderDevice_.LastFrameDrawCalls(), 60u);
-    EXPECT_EQ(renderDevice_.LastFrameDrawCalls(), PART_COUNT + 2 + 1 + 1u) << "parts, fan, one wind call, shadow";
+    EXPECT_EQ(renderDevice_.LastFrameDrawCalls(), PART_COUNT + 2 + 1 + 1u)
+        << "the parts, the fan's two meshes, one call for all the wind, the shadow";
 }
 
 }  // namespace

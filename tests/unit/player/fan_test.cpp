@@ -156,7 +156,8 @@ TEST_F(PlayerFanTest, OneWindRibbonPerBlowingFrame) {
     EXPECT_EQ(last->player, &player_);
     EXPECT_EQ(last->playerFan, &fan_);
     EXPECT_EQ(last->life, 100);  // Init has run
-    ExpectNear(Origin(last->origin), Origin(fan_.bladeMatrix) + player_.position, "the ribbon starts at the blade");
+    ExpectNear(Origin(last->origin), Origin(fan_.bladeMatrix) + player_.position,
+               "the ribbon starts at the blade");
 
     player_.isFanOn = 0;
     fan_.Update();
@@ -241,7 +242,8 @@ TEST_F(PlayerFanTest, DrawsHousingThenBladeInTheRightHand) {
     ExpectNear(Row(spun, 1), Row(placed, 1), "spin axis");
     const D3DXVECTOR3 px = Row(placed, 0), bx = Row(spun, 0);
     EXPECT_NEAR(D3DXVec3Dot(&px, &bx) / (0.3f * 0.3f), std::cos(30 * kDegToRad), 1e-5f);
-    ExpectNear(Origin(fan_.bladeMatrix) + player_.position, Origin(spun), "bladeMatrix is relative to the player");
+    ExpectNear(Origin(fan_.bladeMatrix) + player_.position, Origin(spun),
+               "bladeMatrix is relative to the player");
 }
 
 TEST_F(PlayerFanTest, WithoutItsMeshesTheFanDrawsNothingAndStillBlows) {
