@@ -17,6 +17,7 @@
 #include "player/camera.h"
 #include "player/player.h"
 #include "player/player_camera.h"
+#include "player/player_fan.h"
 
 namespace {
 
@@ -87,6 +88,13 @@ std::string PlayerJson() {
            Field("animeState", animeState) + "}";
 }
 
+std::string FanJson() {
+    auto* player = dynamic_cast<CPlayer*>(CObjectManager::Instance()->GetPlayer());
+    if (!player || !player->fan) return "null";
+    return "{" + FieldF("spinSpeed", player->fan->spinSpeed) + "," + FieldF("spinAngle", player->fan->spinAngle) +
+           "," + Field("isBlowing", player->fan->isBlowing) + "}";
+}
+
 std::string CameraJson() {
     CCameraManager* cameras = CCameraManager::Instance();
     CCameraBase* active = cameras->active;
@@ -124,7 +132,7 @@ std::string CTraceWriter::FrameJson(uint64_t frame, const SceneManager& scenes) 
                     ",\"room\":" + std::to_string(CFieldManager::LastRoomRead()) + ",\"fade\":" + std::to_string(SceneFade(scenes)) + ",\"world\":" + world +
                     ",\"worldEffects\":" + CountsByKind(effects) + ",\"screen\":" + ScreenJson() +
                     ",\"voices\":" + VoicesJson() +
-                    ",\"player\":" + PlayerJson() + ",\"camera\":" + CameraJson() + "}";
+                    ",\"player\":" + PlayerJson() + ",\"fan\":" + FanJson() + ",\"camera\":" + CameraJson() + "}";
     return s;
 }
 
