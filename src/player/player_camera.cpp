@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "object/object_manager.h"
+#include "object/player_collision.h"
 #include "platform/input.h"
-#include "platform/ray_mesh.h"
 #include "platform/services.h"
 #include "player/player.h"
 #include "resource/mesh_manager.h"
@@ -45,12 +45,11 @@ D3DXVECTOR3 Turned(const D3DXVECTOR3& v, const D3DXMATRIX& m) {
     return out;
 }
 
-// The nearest crossing of a ray with a view mesh, in lengths of `dir`. The one place that knows
-// how meshes are searched: a brute-force pass over the faces for now.
-bool IntersectViewMesh(const CMeshData& mesh, const D3DXVECTOR3& origin, const D3DXVECTOR3& dir, float* distance) {
-    if (mesh.FaceCount() == 0) return false;
-    const RayHit hit = IntersectMeshBruteForce(mesh.vertices.data(), mesh.vertices.size(), mesh.indices.data(),
-                                               mesh.FaceCount(), origin, dir);
+// The nearest crossing of a ray with a view mesh, in lengths of `dir`: the same query the
+// player's collision rays use.
+bool IntersectViewMesh(const CMeshData& mesh, const D3DXVECTOR3& origin, const D3DXVECTOR3& dir,
+                       float* distance) {
+    const RayHit hit = IntersectMesh(mesh, origin, dir);
     if (hit.hit) *distance = hit.distance;
     return hit.hit;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "object/object_manager.h"
+#include "object/player_collision.h"
 #include "platform/input.h"
 #include "platform/ray_mesh.h"
 #include "platform/services.h"
@@ -74,6 +75,7 @@ protected:
     }
     void TearDown() override {
         CObjectManager::Instance()->ResetForTests();
+        ForgetAllMeshBvhs();  // the panes go with the fixture; another may take their addresses
         InstallPlatform(PlatformServices{});
     }
 
@@ -142,7 +144,8 @@ TEST_F(PlayerCameraTest, FirstUpdateStartsBehindThePlayerAtTheNearestOrbitEvenWh
         Frame(c.moving, 1);
         EXPECT_NEAR(camera_.distance, c.distance, 1e-5f);
         const float yaw = 40 * kDegToRad, pitch = 30 * kDegToRad;
-        const D3DXVECTOR3 behind(-std::sin(yaw) * std::cos(pitch), std::sin(pitch), -std::cos(yaw) * std::cos(pitch));
+        const D3DXVECTOR3 behind(-std::sin(yaw) * std::cos(pitch), std::sin(pitch),
+                                 -std::cos(yaw) * std::cos(pitch));
         ExpectNear(camera_.eye, kPlayerAt + behind * c.distance);
         ExpectNear(camera_.at, kPlayerAt + D3DXVECTOR3(0, 1.5f, 0), 0);
         ExpectNear(camera_.up, D3DXVECTOR3(0, 1, 0), 0);
@@ -291,6 +294,7 @@ TEST_F(PlayerCameraTest, TheEyeNeverGoesBelowMinusTen) {
     for (const Case& c : cases) {
         SCOPED_TRACE("player y " + std::to_string(c.playerY));
         CObjectManager::Instance()->ResetForTests();
+        ForgetAllMeshBvhs();
         meshes_.clear();
         player_ = new CPlayer;
         player_->position = D3DXVECTOR3(kPlayerAt.x, c.playerY, kPlayerAt.z);
@@ -363,9 +367,7 @@ TEST_F(PlayerCameraTest, AHitAtThePlayersCentreDoesNotMaskTheWallBehind) {
     LevelBehind();
     // A pane through the player's centre, listed before the wall: the line of sight starts on it.
     CObjectBase* through = AddPane(Translation(kPlayerAt));
-    const RayHit onIt = IntersectMeshBruteForce(through->viewMesh->vertices.data(), through->viewMesh->vertices.size(),
-                                                through->viewMesh->indices.data(), through->viewMesh->FaceCount(),
-                                                D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, -1));
+    const RayHit onIt = IntersectMesh(*through->viewMesh, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, -1));
     ASSERT_TRUE(onIt.hit);
     ASSERT_EQ(onIt.distance, 0.0f);
     AddWallBehind(3);
