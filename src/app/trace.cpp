@@ -84,7 +84,8 @@ std::string PlayerJson() {
            Field("isGliding", player->isGliding) + "," + Field("isFanOn", player->isFanOn) + "," +
            Field("isFanRaising", player->isFanRaising) + "," + Field("lock", player->lock) + "," +
            FieldF("moveSpeed", player->moveSpeed) + "," + FieldF("verticalSpeed", player->verticalSpeed) + "," +
-           FieldF("glideSpeed", player->glideSpeed) + "," + FieldF("groundDistance", player->groundDistance) + "," +
+           FieldF("glideSpeed", player->glideSpeed) + "," + Field("glideFrame", player->glideFrame) + "," +
+           Field("walkedThisFrame", player->walkedThisFrame) + "," + FieldF("groundDistance", player->groundDistance) + "," +
            Field("animeState", animeState) + "}";
 }
 
