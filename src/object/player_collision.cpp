@@ -64,39 +64,48 @@ size_t SampledFace(const CMeshData& mesh, size_t k) {
 
 size_t SampleCount(const CMeshData& mesh) { return std::min(mesh.FaceCount(), kSampledFaces); }
 
-// Calls put(word) for every word of the sample, in order.
-template <typename Put>
-void SampleFaces(const CMeshData& mesh, Put put) {
-    for (size_t k = 0; k < SampleCount(mesh); ++k) {
-        const size_t face = SampledFace(mesh, k);
-        for (int c = 0; c < 3; ++c) {
-            const uint16_t index = mesh.indices[face * 3 + c];
-            put(index);
-            if (index >= mesh.vertices.size()) continue;
-            const MeshVertex& v = mesh.vertices[index];
-            for (float coordinate : {v.x, v.y, v.z}) put(std::bit_cast<uint32_t>(coordinate));
-        }
-    }
+// The words of one corner of a sampled face: its index and, when it is in range, its position's bits.
+int CornerWords(const CMeshData& mesh, size_t face, int corner, uint32_t out[4]) {
+    const uint16_t index = mesh.indices[face * 3 + corner];
+    out[0] = index;
+    if (index >= mesh.vertices.size()) return 1;
+    const MeshVertex& v = mesh.vertices[index];
+    out[1] = std::bit_cast<uint32_t>(v.x);
+    out[2] = std::bit_cast<uint32_t>(v.y);
+    out[3] = std::bit_cast<uint32_t>(v.z);
+    return 4;
 }
 
 MeshStamp StampOf(const CMeshData& mesh) {
     MeshStamp stamp{mesh.vertices.data(), mesh.vertices.size(), mesh.indices.data(), mesh.indices.size(), {}};
-    SampleFaces(mesh, [&stamp](uint32_t word) { stamp.sample.push_back(word); });
+    for (size_t k = 0; k < SampleCount(mesh); ++k) {
+        for (int corner = 0; corner < 3; ++corner) {
+            uint32_t words[4];
+            const int count = CornerWords(mesh, SampledFace(mesh, k), corner, words);
+            stamp.sample.insert(stamp.sample.end(), words, words + count);
+        }
+    }
     return stamp;
 }
 
+// Runs on every query, so it stops at the first difference.
 bool StillMatches(const MeshStamp& stamp, const CMeshData& mesh) {
     if (stamp.vertices != mesh.vertices.data() || stamp.vertexCount != mesh.vertices.size() ||
         stamp.indices != mesh.indices.data() || stamp.indexCount != mesh.indices.size()) {
         return false;
     }
     size_t next = 0;
-    bool same = true;
-    SampleFaces(mesh, [&](uint32_t word) {
-        same = same && next < stamp.sample.size() && stamp.sample[next] == word;
-        ++next;
-    });
-    return same && next == stamp.sample.size();
+    for (size_t k = 0; k < SampleCount(mesh); ++k) {
+        for (int corner = 0; corner < 3; ++corner) {
+            uint32_t words[4];
+            const int count = CornerWords(mesh, SampledFace(mesh, k), corner, words);
+            if (next + count > stamp.sample.size()) return false;
+            for (int w = 0; w < count; ++w) {
+                if (stamp.sample[next++] != words[w]) return false;
+            }
+        }
+    }
+    return next == stamp.sample.size();
 }
 
 struct CachedBvh {
