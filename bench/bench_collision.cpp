@@ -63,7 +63,8 @@ std::vector<Ray> MakeRays(const Terrain& t, size_t count) {
     std::mt19937 rng(12345);
     std::uniform_real_distribution<float> across(0.05f * t.size, 0.95f * t.size), tilt(-0.3f, 0.3f);
     std::vector<Ray> rays;
-    for (size_t k = 0; k < count; ++k) rays.push_back({{across(rng), 5, across(rng)}, {tilt(rng), -1, tilt(rng)}});
+    for (size_t k = 0; k < count; ++k)
+        rays.push_back({{across(rng), 5, across(rng)}, {tilt(rng), -1, tilt(rng)}});
     return rays;
 }
 
@@ -75,8 +76,8 @@ double BruteForceRate(const Terrain& t, const std::vector<Ray>& rays) {
     double seconds = 0;
     while (cast < rays.size() && (cast < 8 || seconds < 0.25)) {
         const Ray& ray = rays[cast++];
-        benchmark::DoNotOptimize(IntersectMeshBruteForce32(t.vertices.data(), t.vertices.size(), t.indices.data(),
-                                                           t.Faces(), ray.pos, ray.dir));
+        benchmark::DoNotOptimize(IntersectMeshBruteForce32(t.vertices.data(), t.vertices.size(),
+                                                           t.indices.data(), t.Faces(), ray.pos, ray.dir));
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
     }
     return static_cast<double>(cast) / seconds;
@@ -84,7 +85,8 @@ double BruteForceRate(const Terrain& t, const std::vector<Ray>& rays) {
 
 void BM_RayQueryBvh(benchmark::State& state) {
     const Terrain terrain = MakeTerrain(static_cast<int>(state.range(0)));
-    const CRayBvh bvh(terrain.vertices.data(), terrain.vertices.size(), terrain.indices.data(), terrain.Faces());
+    const CRayBvh bvh(terrain.vertices.data(), terrain.vertices.size(), terrain.indices.data(),
+                      terrain.Faces());
     const std::vector<Ray> rays = MakeRays(terrain, 4096);
     const double bruteRate = BruteForceRate(terrain, rays);
     size_t next = 0, hits = 0, tested = 0;
@@ -109,7 +111,8 @@ void BM_RayQueryBvh(benchmark::State& state) {
 void BM_BvhBuild(benchmark::State& state) {
     const Terrain terrain = MakeTerrain(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        const CRayBvh bvh(terrain.vertices.data(), terrain.vertices.size(), terrain.indices.data(), terrain.Faces());
+        const CRayBvh bvh(terrain.vertices.data(), terrain.vertices.size(), terrain.indices.data(),
+                          terrain.Faces());
         benchmark::DoNotOptimize(bvh.NodeCount());
     }
     state.counters["triangles"] = static_cast<double>(terrain.Faces());
@@ -167,8 +170,8 @@ std::vector<Spot> StandingSpots(const CMeshData& room) {
     std::vector<Spot> spots;
     for (int tries = 0; tries < 4096 && spots.size() < 256; ++tries) {
         const D3DXVECTOR3 top(x(rng), lo.y + 2.5f, z(rng));
-        const RayHit floor = IntersectMeshBruteForce(room.vertices.data(), room.vertices.size(), room.indices.data(),
-                                                     room.FaceCount(), top, {0, -1, 0});
+        const RayHit floor = IntersectMeshBruteForce(room.vertices.data(), room.vertices.size(),
+                                                     room.indices.data(), room.FaceCount(), top, {0, -1, 0});
         if (floor.hit) spots.push_back({{top.x, top.y - floor.distance + 0.7f, top.z}, yaw(rng)});
     }
     return spots;
@@ -240,8 +243,8 @@ void BM_PlayerRaysPerFrame_BruteForce(benchmark::State& state) {
             D3DXVECTOR3 dir;
             D3DXVec3TransformNormal(&dir, &direction, &turn);
             benchmark::DoNotOptimize(IntersectMeshBruteForce(room.vertices.data(), room.vertices.size(),
-                                                             room.indices.data(), room.FaceCount(), spot.position,
-                                                             dir));
+                                                             room.indices.data(), room.FaceCount(),
+                                                             spot.position, dir));
         }
     }
     state.SetLabel(world.source);

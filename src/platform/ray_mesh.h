@@ -1,6 +1,8 @@
 // Ray queries against triangle meshes held in memory: the nearest face a ray crosses, with
 // both windings counting. The player's collision rays, the camera's line of sight and the
-// shadow ask this through the mesh cache; D3DXIntersectTri shares the triangle test.
+// shadow ask through IntersectMesh (object/player_collision.h), which runs the same triangle
+// test inside a CRayBvh (ray_bvh.h); the loop over every face here is its oracle and what the
+// benchmarks measure it against. D3DXIntersectTri shares the triangle test.
 // Owned by the platform layer; pure functions, no state.
 #pragma once
 

@@ -107,7 +107,8 @@ protected:
     CMeshData floorMesh = Floor(), wallMesh = Wall(), flippedWallMesh = Wall(true), raisedMesh = Floor(1);
 };
 
-void ExpectNear(const D3DXVECTOR3& got, const D3DXVECTOR3& expected, const std::string& name, float tolerance = 1e-5f) {
+void ExpectNear(const D3DXVECTOR3& got, const D3DXVECTOR3& expected, const std::string& name,
+                float tolerance = 1e-5f) {
     EXPECT_NEAR(got.x, expected.x, tolerance) << name;
     EXPECT_NEAR(got.y, expected.y, tolerance) << name;
     EXPECT_NEAR(got.z, expected.z, tolerance) << name;
@@ -314,8 +315,9 @@ TEST_F(PlayerCollisionTest, ACandidateWhoseWorldCannotBeInvertedIsSkipped) {
 
 TEST_F(PlayerCollisionTest, ADegenerateFaceHasAZeroNormalAndPushesNothing) {
     // Face 0 has its three corners on a line; face 1 is half of a wall at z = 0.
-    CMeshData mesh = MeshOf({At(-1, 0, 0), At(0, 0, 0), At(1, 0, 0), At(-5, -5, 0), At(-5, 5, 0), At(5, 5, 0)},
-                            {0, 1, 2, 3, 4, 5});
+    CMeshData mesh =
+        MeshOf({At(-1, 0, 0), At(0, 0, 0), At(1, 0, 0), At(-5, -5, 0), At(-5, 5, 0), At(5, 5, 0)},
+               {0, 1, 2, 3, 4, 5});
     CObjectBase* wall = AddSolid(&mesh, Translation(0, 0.7f, 0.4f));
     Collision();  // makes the face normals
     ASSERT_EQ(mesh.faceNormals.size(), 2u);
@@ -352,7 +354,8 @@ TEST_F(PlayerCollisionTest, WithoutThePlayersFanNothingCollides) {
 TEST_F(PlayerCollisionTest, TheRaysAreForwardUpDownAndStartEveryFrameEmpty) {
     const std::vector<HitRay>& rays = Collision()->rays;
     ASSERT_EQ(rays.size(), 3u);
-    const int32_t ids[] = {CPlayerCollision::kRayForward, CPlayerCollision::kRayUp, CPlayerCollision::kRayDown};
+    const int32_t ids[] = {CPlayerCollision::kRayForward, CPlayerCollision::kRayUp,
+                           CPlayerCollision::kRayDown};
     const D3DXVECTOR3 directions[] = {{0, 0, 1}, {0, 1, 0}, {0, -1, 0}};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(rays[i].id, ids[i]);
@@ -395,7 +398,8 @@ TEST(IntersectMesh, FollowsAMeshRecordThatChanges) {
         const auto base = static_cast<uint16_t>(vertices.size());
         const float x = 20.0f + static_cast<float>(i);
         vertices.insert(vertices.end(), {At(x, 0, 0), At(x + 1, 0, 0), At(x, 0, 1)});
-        indices.insert(indices.end(), {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
+        indices.insert(indices.end(),
+                       {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
     }
     CMeshData strip = MeshOf(vertices, indices);
     EXPECT_FALSE(IntersectMesh(strip, from, down).hit);

@@ -97,10 +97,11 @@ Mesh Cloud(Rng& rng) {
             return m.Vertex(c.x + Uniform(rng, -s, s), c.y + Uniform(rng, -s, s), c.z + Uniform(rng, -s, s));
         };
         const uint16_t a = corner(size), b = corner(size);
-        const uint16_t e = f % 4 ? corner(size)
-                                 : m.Vertex((m.vertices[a].x + m.vertices[b].x) / 2 + Uniform(rng, -1e-3f, 1e-3f),
-                                            (m.vertices[a].y + m.vertices[b].y) / 2,
-                                            (m.vertices[a].z + m.vertices[b].z) / 2);
+        const uint16_t e =
+            f % 4
+                ? corner(size)
+                : m.Vertex((m.vertices[a].x + m.vertices[b].x) / 2 + Uniform(rng, -1e-3f, 1e-3f),
+                           (m.vertices[a].y + m.vertices[b].y) / 2, (m.vertices[a].z + m.vertices[b].z) / 2);
         m.Add(a, b, e);
     }
     return m;
@@ -113,7 +114,8 @@ Mesh Stacked(Rng& rng) {
     std::vector<std::array<uint16_t, 3>> faces;
     for (int f = 0; f < 12; ++f) {
         const float x = Uniform(rng, -3, 3), z = Uniform(rng, -3, 3), y = Uniform(rng, -1, 1);
-        faces.push_back({m.Vertex(x, y, z), m.Vertex(x + 1.5f, y + 0.2f, z), m.Vertex(x, y - 0.3f, z + 1.5f)});
+        faces.push_back(
+            {m.Vertex(x, y, z), m.Vertex(x + 1.5f, y + 0.2f, z), m.Vertex(x, y - 0.3f, z + 1.5f)});
     }
     std::vector<std::array<uint16_t, 3>> all;
     for (int copy = 0; copy < 8; ++copy) all.insert(all.end(), faces.begin(), faces.end());
@@ -204,7 +206,8 @@ Ray MakeRay(const Mesh& m, Rng& rng, RayKind kind) {
             return {from, (to - from) * length};
         }
         case kAxis: {
-            static const D3DXVECTOR3 kAxes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+            static const D3DXVECTOR3 kAxes[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                                 {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
             // Half the time from exactly above or beside a corner, so the ray runs through it.
             D3DXVECTOR3 from = RandomOrigin(rng);
             const D3DXVECTOR3& axis = kAxes[std::uniform_int_distribution<int>(0, 5)(rng)];
@@ -260,17 +263,17 @@ TEST(RayBvh, AgreesWithTheBruteForceLoopOnEveryRandomRay) {
         for (int r = 0; r < named.rays; ++r) {
             const auto kind = static_cast<RayKind>(r % kRayKinds);
             const Ray ray = MakeRay(m, rng, kind);
-            const RayHit expected =
-                IntersectMeshBruteForce(m.vertices.data(), m.vertices.size(), m.indices.data(), m.Faces(), ray.pos,
-                                        ray.dir);
+            const RayHit expected = IntersectMeshBruteForce(m.vertices.data(), m.vertices.size(),
+                                                            m.indices.data(), m.Faces(), ray.pos, ray.dir);
             const RayHit got = bvh.Intersect(ray.pos, ray.dir);
             ++cast[kind];
             hits[kind] += expected.hit;
             if (Same(expected, got)) continue;
             if (++mismatches <= 5) {
-                ADD_FAILURE() << named.name << ", " << kKindNames[kind] << " ray (" << ray.pos.x << ", " << ray.pos.y
-                              << ", " << ray.pos.z << ") + t (" << ray.dir.x << ", " << ray.dir.y << ", "
-                              << ray.dir.z << "): loop " << Describe(expected) << ", hierarchy " << Describe(got);
+                ADD_FAILURE() << named.name << ", " << kKindNames[kind] << " ray (" << ray.pos.x << ", "
+                              << ray.pos.y << ", " << ray.pos.z << ") + t (" << ray.dir.x << ", " << ray.dir.y
+                              << ", " << ray.dir.z << "): loop " << Describe(expected) << ", hierarchy "
+                              << Describe(got);
             }
         }
     }
@@ -309,11 +312,13 @@ TEST(RayBvh, RaysThatCannotHitMiss) {
         {{-5, inf, 0}, down}, {above, {0, 1, 0}},    {{30, 4, 0}, down},    {{-5, -1, 0}, down},
     };
     for (const Ray& ray : cases) {
-        EXPECT_FALSE(bvh.Intersect(ray.pos, ray.dir).hit) << ray.pos.x << " " << ray.pos.y << " " << ray.dir.y;
+        EXPECT_FALSE(bvh.Intersect(ray.pos, ray.dir).hit)
+            << ray.pos.x << " " << ray.pos.y << " " << ray.dir.y;
     }
     // Nothing to build from: every ray misses.
     const CRayBvh empty, noFaces(m.vertices.data(), m.vertices.size(), m.indices.data(), 0),
-        noVertices(nullptr, 0, m.indices.data(), m.Faces()), allOutOfRange(m.vertices.data(), 3, m.indices.data(), 9);
+        noVertices(nullptr, 0, m.indices.data(), m.Faces()),
+        allOutOfRange(m.vertices.data(), 3, m.indices.data(), 9);
     for (const CRayBvh* b : {&empty, &noFaces, &noVertices, &allOutOfRange}) {
         EXPECT_FALSE(b->Intersect(above, down).hit);
         EXPECT_EQ(b->TriangleCount(), 0u);
@@ -333,8 +338,8 @@ TEST(RayBvh, ThirtyTwoBitIndicesReachHighVertices) {
     ASSERT_TRUE(hit.hit);
     EXPECT_EQ(hit.face, 1u);
     EXPECT_EQ(hit.distance, 2.0f);
-    EXPECT_TRUE(Same(hit, IntersectMeshBruteForce32(vertices.data(), vertices.size(), indices.data(), 3, {0, 5, 0},
-                                                    {0, -2, 0})));
+    EXPECT_TRUE(Same(hit, IntersectMeshBruteForce32(vertices.data(), vertices.size(), indices.data(), 3,
+                                                    {0, 5, 0}, {0, -2, 0})));
 }
 
 // The point of the hierarchy: a ray looks at a few faces of a large mesh, not all of them. A build
@@ -343,7 +348,8 @@ TEST(RayBvh, AQueryTestsAFewFacesOfALargeMesh) {
     Mesh m;
     constexpr int kCells = 100;  // 20,000 faces
     for (int j = 0; j <= kCells; ++j) {
-        for (int i = 0; i <= kCells; ++i) m.Vertex(static_cast<float>(i), 0.3f * std::sin(i * 0.5f + j * 0.3f), j);
+        for (int i = 0; i <= kCells; ++i)
+            m.Vertex(static_cast<float>(i), 0.3f * std::sin(i * 0.5f + j * 0.3f), j);
     }
     for (int j = 0; j < kCells; ++j) {
         for (int i = 0; i < kCells; ++i) {
