@@ -10,9 +10,9 @@ if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null || ! command -v xwin
 fi
 out=$(mktemp -d)
 trap 'kill $pid 2>/dev/null || true; rm -rf "$out"' EXIT
-frames=420
+# The session ends when the player presses Escape; 3000 frames is only a safety net.
 ASAN_OPTIONS=detect_leaks=0 "$exe" --windowed --data "$data" --seed 11 --record "$out/rec.txt" \
-  --trace "$out/live.jsonl" --frames $frames >/dev/null 2>"$out/err" &
+  --trace "$out/live.jsonl" --frames 3000 >/dev/null 2>"$out/err" &
 pid=$!
 win=""
 for _ in $(seq 50); do
@@ -21,15 +21,26 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [ -n "$win" ] || { echo "no game window"; cat "$out/err"; exit 1; }
-sleep 1
-# Click the title, then walk forward, turn, jump, and raise the fan.
-xdotool mousemove --window "$win" 320 240 click 1
-sleep 1.5
+# The title reads the button as held: click only once it runs its frames.
+for _ in $(seq 300); do
+  [ "$(wc -l <"$out/live.jsonl" 2>/dev/null || echo 0)" -ge 5 ] && break
+  sleep 0.1
+done
+# Click the title and wait for the game scene (however slowly the machine draws), then walk
+# forward, turn, jump, raise the fan, and leave with Escape.
+xdotool mousemove --window "$win" 320 240 mousedown 1; sleep 0.3; xdotool mouseup 1
+for _ in $(seq 300); do
+  grep -q '"scene":1' "$out/live.jsonl" 2>/dev/null && break
+  sleep 0.1
+done
+grep -q '"scene":1' "$out/live.jsonl" || { echo "the click did not start the game"; exit 1; }
 xdotool keydown w; sleep 0.6; xdotool keydown d; sleep 0.3; xdotool keyup d; sleep 0.3
 xdotool key space; sleep 0.5; xdotool keyup w
-xdotool mousedown 1; sleep 0.4; xdotool mouseup 1
+xdotool mousedown 1; sleep 0.4; xdotool mouseup 1; sleep 0.3
+xdotool key Escape
 wait $pid || { echo "the recording run failed: $?"; cat "$out/err"; exit 1; }
 pid=""
+frames=$(wc -l <"$out/live.jsonl")
 
 grep -qE ' key 0x57 down' "$out/rec.txt" || { echo "the recording holds no W press:"; cat "$out/rec.txt"; exit 1; }
 "$exe" --headless --data "$data" --seed 11 --input "$out/rec.txt" --trace "$out/replay.jsonl" --frames $frames >/dev/null

@@ -1,0 +1,24 @@
+// The tests' entry point. ctest runs every test case as a process of its own, many at once;
+// each process gets a scratch folder of its own (TMPDIR and TEST_TMPDIR point into it), so
+// fixtures that write files under a fixed name never meet another process's files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+int main(int argc, char** argv) {
+    std::string base = (std::filesystem::temp_directory_path() / "silvermoth-test-XXXXXX").string();
+    char* dir = mkdtemp(base.data());
+    if (dir) {
+        setenv("TMPDIR", dir, 1);
+        setenv("TEST_TMPDIR", dir, 1);
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    int result = RUN_ALL_TESTS();
+    if (dir) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    return result;
+}
