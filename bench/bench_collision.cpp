@@ -199,7 +199,6 @@ public:
     }
     ~CollisionRoom() {
         CObjectManager::Instance()->ResetForTests();
-        ForgetAllMeshBvhs();
     }
     const CMeshData& Room() const { return room_; }
 

@@ -1,9 +1,7 @@
 #include "object/player_collision.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <unordered_map>
 
 #include "object/object_manager.h"
 #include "platform/ray_bvh.h"
@@ -43,101 +41,12 @@ D3DXVECTOR3 TurnByYaw(const D3DXVECTOR3& direction, float yawDegrees) {
     return out;
 }
 
-// --- the hierarchies kept per mesh record ---------------------------------------------------
-
-constexpr size_t kSampledFaces = 16;
-
-// What a record looked like when its hierarchy was built: where its arrays were, how long, and
-// the corners of a few faces spread over it.
-struct MeshStamp {
-    const MeshVertex* vertices = nullptr;
-    size_t vertexCount = 0;
-    const uint16_t* indices = nullptr;
-    size_t indexCount = 0;
-    std::vector<uint32_t> sample;  // per sampled face: 3 indices, then 9 coordinates as bits
-};
-
-size_t SampledFace(const CMeshData& mesh, size_t k) {
-    const size_t faces = mesh.FaceCount();
-    return faces <= kSampledFaces ? k : k * (faces - 1) / (kSampledFaces - 1);
-}
-
-size_t SampleCount(const CMeshData& mesh) { return std::min(mesh.FaceCount(), kSampledFaces); }
-
-// The words of one corner of a sampled face: its index and, when it is in range, its position's bits.
-int CornerWords(const CMeshData& mesh, size_t face, int corner, uint32_t out[4]) {
-    const uint16_t index = mesh.indices[face * 3 + corner];
-    out[0] = index;
-    if (index >= mesh.vertices.size()) return 1;
-    const MeshVertex& v = mesh.vertices[index];
-    out[1] = std::bit_cast<uint32_t>(v.x);
-    out[2] = std::bit_cast<uint32_t>(v.y);
-    out[3] = std::bit_cast<uint32_t>(v.z);
-    return 4;
-}
-
-MeshStamp StampOf(const CMeshData& mesh) {
-    MeshStamp stamp{mesh.vertices.data(), mesh.vertices.size(), mesh.indices.data(), mesh.indices.size(), {}};
-    for (size_t k = 0; k < SampleCount(mesh); ++k) {
-        for (int corner = 0; corner < 3; ++corner) {
-            uint32_t words[4];
-            const int count = CornerWords(mesh, SampledFace(mesh, k), corner, words);
-            stamp.sample.insert(stamp.sample.end(), words, words + count);
-        }
-    }
-    return stamp;
-}
-
-// Runs on every query, so it stops at the first difference.
-bool StillMatches(const MeshStamp& stamp, const CMeshData& mesh) {
-    if (stamp.vertices != mesh.vertices.data() || stamp.vertexCount != mesh.vertices.size() ||
-        stamp.indices != mesh.indices.data() || stamp.indexCount != mesh.indices.size()) {
-        return false;
-    }
-    size_t next = 0;
-    for (size_t k = 0; k < SampleCount(mesh); ++k) {
-        for (int corner = 0; corner < 3; ++corner) {
-            uint32_t words[4];
-            const int count = CornerWords(mesh, SampledFace(mesh, k), corner, words);
-            if (next + count > stamp.sample.size()) return false;
-            for (int w = 0; w < count; ++w) {
-                if (stamp.sample[next++] != words[w]) return false;
-            }
-        }
-    }
-    return next == stamp.sample.size();
-}
-
-struct CachedBvh {
-    MeshStamp stamp;
-    CRayBvh bvh;
-};
-
-std::unordered_map<const CMeshData*, CachedBvh>& BvhCache() {
-    static std::unordered_map<const CMeshData*, CachedBvh> cache;
-    return cache;
-}
-
-const CRayBvh& BvhOf(const CMeshData& mesh) {
-    auto [it, added] = BvhCache().try_emplace(&mesh);
-    CachedBvh& cached = it->second;
-    if (added || !StillMatches(cached.stamp, mesh)) {
-        cached.bvh = CRayBvh(mesh.vertices.data(), mesh.vertices.size(), mesh.indices.data(), mesh.FaceCount());
-        cached.stamp = StampOf(mesh);
-    }
-    return cached.bvh;
-}
-
 }  // namespace
 
 RayHit IntersectMesh(const CMeshData& mesh, const D3DXVECTOR3& pos, const D3DXVECTOR3& dir) {
     if (mesh.FaceCount() == 0) return RayHit{};
-    return BvhOf(mesh).Intersect(pos, dir);
+    return mesh.Bvh().Intersect(pos, dir);
 }
-
-void ForgetMeshBvh(const CMeshData* mesh) { BvhCache().erase(mesh); }
-
-void ForgetAllMeshBvhs() { BvhCache().clear(); }
 
 // --- CPlayerCollision ---------------------------------------------------------------------------
 

@@ -72,13 +72,5 @@ public:
 // Nearest face of the mesh record's CPU copy crossed by the ray at or in front of pos, either
 // winding; distance in lengths of dir (so a direction carried into a scaled object's space by its
 // inverse world matrix gives world distances). The same answer as IntersectMeshBruteForce.
-//
-// Each mesh record gets a bounding volume hierarchy on its first query, kept in this module next
-// to the record's face normals (the record itself has no place for it) and used until the record
-// changes. A change is noticed when the record's arrays are reallocated or resized, or when one of
-// up to 16 sampled faces differs (every face of a mesh that small); a caller that rewrites a larger
-// mesh in place, or frees a record and builds another at its address, calls ForgetMeshBvh first.
+// It walks the record's own bounding volume hierarchy (CMeshData::Bvh), built on the first query.
 RayHit IntersectMesh(const CMeshData& mesh, const D3DXVECTOR3& pos, const D3DXVECTOR3& dir);
-void ForgetMeshBvh(const CMeshData* mesh);
-// Drops every hierarchy (tests that reset the mesh cache).
-void ForgetAllMeshBvhs();

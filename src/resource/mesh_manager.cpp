@@ -92,6 +92,11 @@ void CMeshData::Draw(IRenderDevice* device) const {
     }
 }
 
+const CRayBvh& CMeshData::Bvh() const {
+    if (!bvh_) bvh_ = std::make_unique<CRayBvh>(vertices.data(), vertices.size(), indices.data(), FaceCount());
+    return *bvh_;
+}
+
 void CMeshData::CreateNormal() {
     if (normalsCreated_ || FaceCount() == 0) return;  // an entry without a mesh has nothing to do
     normalsCreated_ = true;

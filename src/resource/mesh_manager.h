@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/d3dx_math.h"
+#include "platform/ray_bvh.h"
 #include "platform/render_device.h"
 
 class CDirectX;
@@ -46,9 +47,14 @@ struct CMeshData {
     // Fills faceNormals on the first call; later calls, and calls on an entry without faces, do
     // nothing. Works on a CMeshData filled by hand too (tests build small meshes that way).
     void CreateNormal();
+    // The bounding volume hierarchy the ray queries walk, built from the CPU copy on first use.
+    // Loaded meshes never change; code that refills a record by hand calls InvalidateBvh after.
+    const CRayBvh& Bvh() const;
+    void InvalidateBvh() { bvh_.reset(); }
 
 private:
     bool normalsCreated_ = false;
+    mutable std::unique_ptr<CRayBvh> bvh_;
 };
 
 class CMeshManager {

@@ -381,46 +381,26 @@ TEST_F(PlayerCollisionTest, TheRaysAreForwardUpDownAndStartEveryFrameEmpty) {
     EXPECT_EQ(floor->ridden, 0);
 }
 
-// The hierarchy kept for a mesh record follows the record when it is refilled.
-TEST(IntersectMesh, FollowsAMeshRecordThatChanges) {
+// A mesh record's hierarchy answers for the record as it was built; a record refilled by hand
+// says so, and the next query sees the new faces.
+TEST(IntersectMesh, FollowsAMeshRecordThatIsRefilled) {
     const D3DXVECTOR3 from(0.5f, 5, 0.25f), down(0, -1, 0);
     CMeshData mesh = Floor(0);
     ASSERT_NEAR(IntersectMesh(mesh, from, down).distance, 5.0f, 1e-6f);
 
-    // Moved in place, same arrays: every face of a small mesh is compared.
     for (MeshVertex& v : mesh.vertices) v.y = 2;
+    mesh.InvalidateBvh();
     EXPECT_NEAR(IntersectMesh(mesh, from, down).distance, 3.0f, 1e-6f);
 
-    // A larger mesh grows by a face: its arrays change size.
-    std::vector<MeshVertex> vertices;
-    std::vector<uint16_t> indices;
-    for (int i = 0; i < 40; ++i) {
-        const auto base = static_cast<uint16_t>(vertices.size());
-        const float x = 20.0f + static_cast<float>(i);
-        vertices.insert(vertices.end(), {At(x, 0, 0), At(x + 1, 0, 0), At(x, 0, 1)});
-        indices.insert(indices.end(),
-                       {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
-    }
-    CMeshData strip = MeshOf(vertices, indices);
-    EXPECT_FALSE(IntersectMesh(strip, from, down).hit);
-    strip.vertices.insert(strip.vertices.end(), {At(0, 1, 0), At(2, 1, 0), At(0, 1, 2)});
-    strip.indices.insert(strip.indices.end(), {120, 121, 122});
-    const RayHit grown = IntersectMesh(strip, from, down);
+    mesh.vertices.insert(mesh.vertices.end(), {At(0, 4, 0), At(2, 4, 0), At(0, 4, 2)});
+    const auto base = static_cast<uint16_t>(mesh.vertices.size() - 3);
+    mesh.indices.insert(mesh.indices.end(), {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
+    mesh.InvalidateBvh();
+    const RayHit grown = IntersectMesh(mesh, from, down);
     ASSERT_TRUE(grown.hit);
-    EXPECT_EQ(grown.face, 40u);
+    EXPECT_EQ(grown.face, mesh.FaceCount() - 1);
+    EXPECT_NEAR(grown.distance, 1.0f, 1e-6f);
 
-    // Rewritten in place between the sampled faces: the owner says so, and the next query sees it.
-    // Face 19 of 41 lies between the sampled faces 18 and 21.
-    strip.vertices[57] = At(-1, 4, -1);
-    strip.vertices[58] = At(3, 4, -1);
-    strip.vertices[59] = At(-1, 4, 3);
-    ForgetMeshBvh(&strip);
-    const RayHit rewritten = IntersectMesh(strip, from, down);
-    ASSERT_TRUE(rewritten.hit);
-    EXPECT_EQ(rewritten.face, 19u);
-    EXPECT_NEAR(rewritten.distance, 1.0f, 1e-6f);
-
-    ForgetAllMeshBvhs();
     EXPECT_FALSE(IntersectMesh(CMeshData{}, from, down).hit);
 }
 

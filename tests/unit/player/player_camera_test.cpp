@@ -75,7 +75,6 @@ protected:
     }
     void TearDown() override {
         CObjectManager::Instance()->ResetForTests();
-        ForgetAllMeshBvhs();  // the panes go with the fixture; another may take their addresses
         InstallPlatform(PlatformServices{});
     }
 
@@ -294,7 +293,6 @@ TEST_F(PlayerCameraTest, TheEyeNeverGoesBelowMinusTen) {
     for (const Case& c : cases) {
         SCOPED_TRACE("player y " + std::to_string(c.playerY));
         CObjectManager::Instance()->ResetForTests();
-        ForgetAllMeshBvhs();
         meshes_.clear();
         player_ = new CPlayer;
         player_->position = D3DXVECTOR3(kPlayerAt.x, c.playerY, kPlayerAt.z);
