@@ -22,14 +22,14 @@ for _ in $(seq 50); do
 done
 [ -n "$win" ] || { echo "no game window"; cat "$out/err"; exit 1; }
 # The title reads the button as held: click only once it runs its frames.
-for _ in $(seq 300); do
-  [ "$(wc -l <"$out/live.jsonl" 2>/dev/null || echo 0)" -ge 5 ] && break
+for _ in $(seq 600); do
+  [ -f "$out/live.jsonl" ] && [ "$(wc -l <"$out/live.jsonl")" -ge 5 ] && break
   sleep 0.1
 done
 # Click the title and wait for the game scene (however slowly the machine draws), then walk
 # forward, turn, jump, raise the fan, and leave with Escape.
 xdotool mousemove --window "$win" 320 240 mousedown 1; sleep 0.3; xdotool mouseup 1
-for _ in $(seq 300); do
+for _ in $(seq 600); do
   grep -q '"scene":1' "$out/live.jsonl" 2>/dev/null && break
   sleep 0.1
 done
