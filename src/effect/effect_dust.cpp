@@ -25,14 +25,6 @@ int SignedRandom(int m) {
     return (sign * GameRand()) % m;
 }
 
-D3DXVECTOR3 TurnedByYaw(const D3DXVECTOR3& v, float yawDeg) {
-    D3DXMATRIX turn;
-    D3DXMatrixRotationY(&turn, yawDeg * kDegToRad);
-    D3DXVECTOR3 out;
-    D3DXVec3TransformNormal(&out, &v, &turn);
-    return out;
-}
-
 }  // namespace
 
 // The draws are made one statement at a time: their order is part of what a replay depends on.

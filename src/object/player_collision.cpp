@@ -33,14 +33,6 @@ bool PlayerFanPresent() {
     return false;
 }
 
-D3DXVECTOR3 TurnByYaw(const D3DXVECTOR3& direction, float yawDegrees) {
-    D3DXMATRIX turn;
-    D3DXMatrixRotationY(&turn, yawDegrees * kDegToRad);
-    D3DXVECTOR3 out;
-    D3DXVec3TransformNormal(&out, &direction, &turn);
-    return out;
-}
-
 }  // namespace
 
 RayHit IntersectMesh(const CMeshData& mesh, const D3DXVECTOR3& pos, const D3DXVECTOR3& dir) {
@@ -91,7 +83,7 @@ int CPlayerCollision::TestRay(HitRay* ray, CObjectBase* object) {
     if (!D3DXMatrixInverse(&inverse, nullptr, &object->world)) return 0;  // flattened to nothing: no surface
     D3DXVECTOR3 origin, direction;
     D3DXVec3TransformCoord(&origin, &player->position, &inverse);
-    const D3DXVECTOR3 turned = TurnByYaw(ray->direction, player->rotation.y);
+    const D3DXVECTOR3 turned = TurnedByYaw(ray->direction, player->rotation.y);
     D3DXVec3TransformNormal(&direction, &turned, &inverse);
     const RayHit hit = IntersectMesh(*object->hitMesh, origin, direction);
     if (!hit.hit) return 0;
@@ -149,7 +141,7 @@ D3DXVECTOR3 CPlayerCollision::PushOut(float reach, HitRay* ray, const CObjectBas
     ray->faceNormal = n;
     D3DXVec3TransformNormal(&n, &n, &inverse);
     D3DXVec3Normalize(&n, &n);
-    const D3DXVECTOR3 d = TurnByYaw(-ray->direction, player.rotation.y);
+    const D3DXVECTOR3 d = TurnedByYaw(-ray->direction, player.rotation.y);
     const float m = n.y * d.y + d.x * n.x + n.z * d.z;
     // A degenerate face has a zero normal and a face seen edge-on no way out: reach / m would be
     // infinite and the push NaN.

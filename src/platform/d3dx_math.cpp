@@ -332,3 +332,22 @@ bool D3DXIntersectTri(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const D3DXVE
     if (dist) *dist = hit.distance;
     return true;
 }
+
+D3DXMATRIX RotationYDegrees(float degrees) {
+    D3DXMATRIX m;
+    D3DXMatrixRotationY(&m, degrees * kDegToRad);
+    return m;
+}
+
+D3DXMATRIX TranslationMatrix(float x, float y, float z) {
+    D3DXMATRIX m;
+    D3DXMatrixTranslation(&m, x, y, z);
+    return m;
+}
+
+D3DXVECTOR3 TurnedByYaw(const D3DXVECTOR3& v, float degrees) {
+    const D3DXMATRIX turn = RotationYDegrees(degrees);
+    D3DXVECTOR3 out;
+    D3DXVec3TransformNormal(&out, &v, &turn);
+    return out;
+}

@@ -92,6 +92,13 @@ D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* out, float fovy, float aspect
 D3DXMATRIX* D3DXMatrixOrthoOffCenterLH(D3DXMATRIX* out, float l, float r, float b, float t, float zn,
                                        float zf);
 
+// --- by value, angles in degrees (the unit every field of the game stores) --------------------
+D3DXMATRIX RotationYDegrees(float degrees);
+D3DXMATRIX TranslationMatrix(float x, float y, float z);
+inline D3DXMATRIX TranslationMatrix(const D3DXVECTOR3& v) { return TranslationMatrix(v.x, v.y, v.z); }
+// v turned about the vertical axis by a yaw in degrees.
+D3DXVECTOR3 TurnedByYaw(const D3DXVECTOR3& v, float degrees);
+
 // --- quaternions ---------------------------------------------------------------------------
 D3DXQUATERNION* D3DXQuaternionIdentity(D3DXQUATERNION* out);
 D3DXQUATERNION* D3DXQuaternionRotationYawPitchRoll(D3DXQUATERNION* out, float yaw, float pitch,

@@ -33,12 +33,6 @@ constexpr TurnKey kTurnKeys[] = {{kKeyQ, -kKeyTurn}, {kKeyE, kKeyTurn}};
 
 bool Held(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 
-D3DXMATRIX RotationY(float degrees) {
-    D3DXMATRIX m;
-    D3DXMatrixRotationY(&m, degrees * kDegToRad);
-    return m;
-}
-
 D3DXVECTOR3 Turned(const D3DXVECTOR3& v, const D3DXMATRIX& m) {
     D3DXVECTOR3 out;
     D3DXVec3TransformNormal(&out, &v, &m);
@@ -123,8 +117,8 @@ void CPlayerCamera::Follow(bool swinging) {
 // Only a player walking sideways (A or D) drags the camera round; walking ahead or back never does.
 void CPlayerCamera::TurnTowardHeading() {
     const D3DXVECTOR3 ahead(0, 0, 1);
-    const D3DXVECTOR3 heading = Turned(ahead, RotationY(target->rotation.y));
-    yawMatrix = RotationY(yaw);
+    const D3DXVECTOR3 heading = Turned(ahead, RotationYDegrees(target->rotation.y));
+    yawMatrix = RotationYDegrees(yaw);
     const D3DXVECTOR3 looking = Turned(ahead, yawMatrix);
     const float cosine = std::clamp(D3DXVec3Dot(&heading, &looking), -1.0f, 1.0f);
     const float angle = std::acos(cosine) * kRadToDeg;
@@ -147,7 +141,7 @@ void CPlayerCamera::SteerByKeys() {
 }
 
 void CPlayerCamera::Orbit() {
-    yawMatrix = RotationY(yaw);
+    yawMatrix = RotationYDegrees(yaw);
     D3DXMATRIX aroundX;
     D3DXMatrixRotationX(&aroundX, pitch * kDegToRad);
     const D3DXMATRIX turn = aroundX * yawMatrix;

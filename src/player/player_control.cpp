@@ -47,18 +47,6 @@ const MoveKey kMoveKeys[] = {
 
 bool Held(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 
-D3DXMATRIX RotationY(float degrees) {
-    D3DXMATRIX m;
-    D3DXMatrixRotationY(&m, degrees * kDegToRad);
-    return m;
-}
-
-D3DXMATRIX Translation(float x, float y, float z) {
-    D3DXMATRIX m;
-    D3DXMatrixTranslation(&m, x, y, z);
-    return m;
-}
-
 D3DXMATRIX YawPitchRoll(float yaw, float pitch, float roll) {
     D3DXMATRIX m;
     D3DXMatrixRotationYawPitchRoll(&m, yaw * kDegToRad, pitch * kDegToRad, roll * kDegToRad);
@@ -69,7 +57,7 @@ D3DXMATRIX YawPitchRoll(float yaw, float pitch, float roll) {
 
 void CPlayer::SteerInput() {
     if (isGliding || isFanOn) return;
-    const D3DXMATRIX cameraTurn = RotationY(camera ? camera->yaw : 0.0f);
+    const D3DXMATRIX cameraTurn = RotationYDegrees(camera ? camera->yaw : 0.0f);
     D3DXVECTOR3 wanted(0, 0, 0);
     for (const MoveKey& key : kMoveKeys) {
         if (!Held(key.vk)) continue;
@@ -80,7 +68,7 @@ void CPlayer::SteerInput() {
         isForwardInput = key.forward;
     }
     if (isMoving == 1) {
-        bodyRotation = RotationY(rotation.y);
+        bodyRotation = RotationYDegrees(rotation.y);
         const D3DXVECTOR3 facing = BodyFacing();
         D3DXVec3Normalize(&wanted, &wanted);
         // Opposite keys cancel out: with nothing wanted there is nothing to turn toward.
@@ -98,7 +86,7 @@ void CPlayer::SteerInput() {
     }
     if (rotation.y > 360.0f) rotation.y = 0;
     if (rotation.y < 0) rotation.y = 360.0f;
-    bodyRotation = RotationY(rotation.y);
+    bodyRotation = RotationYDegrees(rotation.y);
 }
 
 void CPlayer::FanInput() {
@@ -228,13 +216,13 @@ void CPlayer::SpawnDust() {
 }
 
 void CPlayer::PoseWithFan() {
-    bodyPose = Translation(0, -0.08f, 0);
-    headPose = YawPitchRoll(headYaw, headPitch, 0) * Translation(0, 0.42f, 0) * bodyPose;
-    leftArmPose = Translation(-0.15f, 0.1f, 0) * bodyPose;
-    leftHandPose = Translation(-0.28f, -0.32f, 0.14f) * leftArmPose;
-    rightArmPose = YawPitchRoll(0, rightArmPitch, rightArmRoll) * Translation(0.15f, 0.1f, 0) * bodyPose;
-    rightHandPose = Translation(0.28f, -0.32f, 0.14f) * rightArmPose;
-    waistPose = Translation(0, -0.16f, 0) * bodyPose;
-    leftShoesPose = Translation(-0.18f, -0.45f, 0) * waistPose;
-    rightShoesPose = Translation(0.18f, -0.45f, 0) * waistPose;
+    bodyPose = TranslationMatrix(0, -0.08f, 0);
+    headPose = YawPitchRoll(headYaw, headPitch, 0) * TranslationMatrix(0, 0.42f, 0) * bodyPose;
+    leftArmPose = TranslationMatrix(-0.15f, 0.1f, 0) * bodyPose;
+    leftHandPose = TranslationMatrix(-0.28f, -0.32f, 0.14f) * leftArmPose;
+    rightArmPose = YawPitchRoll(0, rightArmPitch, rightArmRoll) * TranslationMatrix(0.15f, 0.1f, 0) * bodyPose;
+    rightHandPose = TranslationMatrix(0.28f, -0.32f, 0.14f) * rightArmPose;
+    waistPose = TranslationMatrix(0, -0.16f, 0) * bodyPose;
+    leftShoesPose = TranslationMatrix(-0.18f, -0.45f, 0) * waistPose;
+    rightShoesPose = TranslationMatrix(0.18f, -0.45f, 0) * waistPose;
 }

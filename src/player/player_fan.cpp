@@ -17,18 +17,6 @@ const D3DXVECTOR3 kHandOffset(0.02f, 0.1f, 0.0f);
 constexpr float kHeldPitch = 160.0f;
 constexpr float kHeldRoll = 20.0f;
 
-D3DXMATRIX RotationY(float degrees) {
-    D3DXMATRIX m;
-    D3DXMatrixRotationY(&m, degrees * kDegToRad);
-    return m;
-}
-
-D3DXMATRIX Translation(const D3DXVECTOR3& v) {
-    D3DXMATRIX m;
-    D3DXMatrixTranslation(&m, v.x, v.y, v.z);
-    return m;
-}
-
 }  // namespace
 
 void CPlayerFan::Init(CDirectX* directX) {
@@ -48,7 +36,7 @@ void CPlayerFan::Update() {
     if (player->isFanOn != 1) return;
     isBlowing = 1;
     Blow();
-    bladeMatrix = RotationY(spinAngle) * fanMatrix;
+    bladeMatrix = RotationYDegrees(spinAngle) * fanMatrix;
 }
 
 void CPlayerFan::Spin() {
@@ -84,23 +72,23 @@ void CPlayerFan::Blow() {
 
 void CPlayerFan::Pose() {
     D3DXMatrixScaling(&scaleMatrix, kFanScale, kFanScale, kFanScale);
-    offsetMatrix = Translation(kHandOffset);
+    offsetMatrix = TranslationMatrix(kHandOffset);
     fanPitch = kHeldPitch;
     D3DXMatrixRotationX(&pitchMatrix, fanPitch * kDegToRad);
     D3DXMATRIX roll;
     D3DXMatrixRotationZ(&roll, kHeldRoll * kDegToRad);
     const D3DXMATRIX inHand = scaleMatrix * offsetMatrix * pitchMatrix * roll;
-    fanMatrix = inHand * player->rightHandPose * RotationY(player->rotation.y);
+    fanMatrix = inHand * player->rightHandPose * RotationYDegrees(player->rotation.y);
 }
 
 void CPlayerFan::Draw(SceneContext* context) {
     if (!player || !context || !context->directX || !context->directX->device) return;
     IRenderDevice* renderDevice = context->directX->device;
     Pose();
-    const D3DXMATRIX atPlayer = Translation(player->position);
+    const D3DXMATRIX atPlayer = TranslationMatrix(player->position);
     renderDevice->SetTransform(D3DTS_WORLD, fanMatrix * atPlayer);
     if (motorMesh) motorMesh->Draw(renderDevice);
-    bladeMatrix = RotationY(spinAngle) * fanMatrix;
+    bladeMatrix = RotationYDegrees(spinAngle) * fanMatrix;
     renderDevice->SetTransform(D3DTS_WORLD, bladeMatrix * atPlayer);
     if (fanMesh) fanMesh->Draw(renderDevice);
 }

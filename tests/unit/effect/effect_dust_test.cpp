@@ -43,7 +43,7 @@ Expected ExpectedFrom(uint32_t seed, float yawBefore) {
     return e;
 }
 
-D3DXVECTOR3 TurnedByYaw(const D3DXVECTOR3& v, float yawDeg) {
+D3DXVECTOR3 HandTurnedByYaw(const D3DXVECTOR3& v, float yawDeg) {
     const float c = std::cos(yawDeg * kDegToRad), s = std::sin(yawDeg * kDegToRad);
     return {v.x * c + v.z * s, v.y, -v.x * s + v.z * c};
 }
@@ -68,7 +68,7 @@ TEST_F(EffectDustTest, InitDrawsThirteenNumbersInItsOrder) {
         EXPECT_EQ(puff.spinDirection, e.spin);
         EXPECT_FLOAT_EQ(puff.size, e.size);
         EXPECT_FLOAT_EQ(puff.yaw, e.yaw);
-        ExpectNear(puff.position, start + TurnedByYaw(e.offset, e.yaw));
+        ExpectNear(puff.position, start + HandTurnedByYaw(e.offset, e.yaw));
         EXPECT_FLOAT_EQ(puff.riseSpeed, e.rise);
         EXPECT_FLOAT_EQ(puff.shrink, 0.05f);
         EXPECT_FLOAT_EQ(puff.driftSpeed, 0.2f);
@@ -93,7 +93,7 @@ TEST_F(EffectDustTest, ScatterStaysWithinItsBounds) {
         ASSERT_LE(puff.size, 99 / 80.0f);
         ASSERT_LE(std::fabs(puff.yaw), 39.0f);
         ASSERT_TRUE(puff.spinDirection == 1.0f || puff.spinDirection == -1.0f);
-        const D3DXVECTOR3 local = TurnedByYaw(puff.position, -puff.yaw);
+        const D3DXVECTOR3 local = HandTurnedByYaw(puff.position, -puff.yaw);
         ASSERT_LE(std::fabs(local.x), 99 / 70.0f + 1e-5f);
         ASSERT_LE(std::fabs(local.y), 0.99f + 1e-6f);
         ASSERT_LE(std::fabs(local.z), 0.99f + 1e-5f);
