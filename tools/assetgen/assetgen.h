@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,17 @@ struct MeshAsset {
     bool collision;  // collision meshes must be closed throughout
 };
 const std::vector<MeshAsset>& ModelMeshes();  // models.cpp
+
+// Material merging for the game (atlas.cpp). Each drawn mesh's materials become as few as its
+// looks allow, over one atlas picture named after the mesh (texture/Atlas/<folder>/<name>.png).
+// The pictures wait in AtlasPictures() until main.cpp writes them; failures are listed in
+// AtlasProblems(), one line of what merged where in AtlasReports().
+std::vector<MeshAsset> WithAtlases(std::vector<MeshAsset> raw);  // builds return the merged mesh
+bool MergeForGame(const std::string& meshPath, const Mesh& raw, Mesh* out, std::string* error);
+std::string AtlasPathFor(const std::string& meshPath);
+std::map<std::string, Image>& AtlasPictures();
+std::vector<std::string>& AtlasProblems();
+std::vector<std::string>& AtlasReports();
 
 // A room description compiled into its display and collision meshes (rooms.cpp).
 struct RoomOutput {
@@ -76,7 +88,8 @@ void DrawLabel(Image* img, int x, int y, const std::string& text, float pixelHei
 
 // The contact sheet of every texture, and pictures of every mesh (preview.cpp).
 bool WritePreview(const std::string& dir, std::string* error);
-// Texture pictures by file name, generated on first use (for the preview renderer).
+// Texture pictures by file name, generated on first use, then the atlas pictures made so far (for
+// the preview renderer and for baking atlases).
 const Image* TextureByName(const std::string& name);
 
 bool PlayerPose(const std::string& pose, std::vector<RenderItem>* items, std::vector<Mesh>* storage);

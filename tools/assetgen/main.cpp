@@ -4,6 +4,7 @@
 // clock or on unseeded randomness.
 //
 //   assetgen --out DIR [--rooms DIR]        generate the game data into DIR
+//            [--report]                     and say how each mesh's materials merged
 //   assetgen --preview DIR [--rooms DIR]    DIR/contact_sheet.png and pictures of the meshes
 //   assetgen --render-mesh FILE.x OUT.png   four views of one text X file
 //   assetgen --render-pose POSE OUT.png     the character in a pose: stand, fan, walk, jump, fly
@@ -90,6 +91,7 @@ public:
     bool Run() {
         Meshes();
         Rooms();
+        AtlasesOut();
         TexturesOut();
         FontsRead();
         SoundsOut();
@@ -134,6 +136,16 @@ private:
         for (const RoomOutput& r : rooms) {
             MeshOut(r.displayPath, r.display, false);
             MeshOut(r.collisionPath, r.collision, true);
+        }
+    }
+
+    // The merged meshes' atlas pictures, made while the meshes were built.
+    void AtlasesOut() {
+        for (const std::string& p : AtlasProblems()) Problem(p);
+        for (const auto& [path, picture] : AtlasPictures()) {
+            std::string err;
+            if (!WritePng(dir_ + "/" + path, picture, &err)) Problem(err);
+            written_.insert(path);
         }
     }
 
@@ -216,7 +228,7 @@ private:
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: assetgen --out DIR [--rooms DIR]\n"
+                 "usage: assetgen --out DIR [--rooms DIR] [--report]\n"
                  "       assetgen --preview DIR [--rooms DIR]\n"
                  "       assetgen --render-mesh FILE.x OUT.png\n"
                  "       assetgen --render-pose stand|fan|walk|jump|fly OUT.png\n");
@@ -259,6 +271,7 @@ int RenderPose(const std::string& pose, const std::string& out) {
 
 int main(int argc, char** argv) {
     std::string out, preview;
+    bool report = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string* v) {
@@ -270,6 +283,8 @@ int main(int argc, char** argv) {
             if (!value(&out)) return ag::Usage();
         } else if (a == "--preview") {
             if (!value(&preview)) return ag::Usage();
+        } else if (a == "--report") {
+            report = true;
         } else if (a == "--rooms") {
             if (!value(&ag::RoomsFolder())) return ag::Usage();
         } else if (a == "--render-mesh" && i + 2 < argc) {
@@ -281,7 +296,10 @@ int main(int argc, char** argv) {
         }
     }
     if (out.empty() && preview.empty()) return ag::Usage();
-    if (!out.empty() && !ag::Generator(out).Run()) return 1;
+    bool ok = out.empty() || ag::Generator(out).Run();
+    if (report)
+        for (const std::string& line : ag::AtlasReports()) std::printf("assetgen: %s\n", line.c_str());
+    if (!ok) return 1;
     if (!preview.empty()) {
         std::string err;
         if (!ag::WritePreview(preview, &err)) {

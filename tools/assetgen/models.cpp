@@ -36,6 +36,13 @@ Material Shine() {
 Material Blush() {
     return Mat("Blush", {0.98f, 0.62f, 0.70f}, 0.60f);
 }
+// A material's colour without its picture: small or hidden pieces show no grain, and a plain
+// colour merges into the mesh's atlas more freely than a picture does.
+Material Plain(Material m, const std::string& name) {
+    m.name = name;
+    m.texture.clear();
+    return m;
+}
 Material Feeler() {
     return Mat("Feeler", {0.42f, 0.40f, 0.48f}, 0.45f);
 }
@@ -64,7 +71,7 @@ Mesh Head() {
     MeshBuilder b;
     b.UseMaterial(Fur());
     b.Ellipsoid({0, 0.03f, 0}, {0.21f, 0.185f, 0.195f}, 20, 14, "head");
-    b.UseMaterial(FurShade());
+    b.UseMaterial(Plain(FurShade(), "MothNeck"));  // all but hidden inside the head and collar
     b.Limb({0, -0.1f, 0}, {0, 0.0f, 0}, 0.075f, 0.08f, 12, "neck");
     b.UseMaterial(EyeMat());
     for (float s : {-1.0f, 1.0f}) {
@@ -137,12 +144,12 @@ Mesh Waist() {
     MeshBuilder b;
     b.UseMaterial(FurShade());
     b.Ellipsoid({0, -0.03f, 0}, {0.165f, 0.13f, 0.145f}, 18, 12, "abdomen");
-    b.UseMaterial(Fur());
+    b.UseMaterial(Plain(Fur(), "MothStripe"));  // thin rings: no room for grain
     b.Torus(0.14f, 0.022f, 18, 8, "stripe");
     b.SetTransform(Translation(0, -0.08f, 0));
     b.Torus(0.12f, 0.02f, 18, 8, "stripe");
     b.SetTransform(Mat4{});
-    b.UseMaterial(Collar());
+    b.UseMaterial(Plain(Collar(), "MothTuft"));
     b.Ellipsoid({0, -0.02f, -0.14f}, {0.05f, 0.05f, 0.04f}, 10, 6, "tuft");
     return b.Build();
 }
@@ -497,7 +504,7 @@ Mesh CheckPoint() {
 }  // namespace
 
 const std::vector<MeshAsset>& ModelMeshes() {
-    static const std::vector<MeshAsset> kMeshes = {
+    static const std::vector<MeshAsset> kMeshes = WithAtlases({
         {"xfile/player/Head.x", Head, false},
         {"xfile/player/Body.x", Body, false},
         {"xfile/player/LeftArm.x", [] { return Arm(true); }, false},
@@ -526,7 +533,7 @@ const std::vector<MeshAsset>& ModelMeshes() {
         {"xfile/Collision/Tank.x", TankHit, true},
         {"xfile/Collision/Wheel.x", WheelHit, true},
         {"xfile/Field/CheckPoint.x", CheckPoint, false},
-    };
+    });
     return kMeshes;
 }
 
@@ -603,10 +610,16 @@ bool PlayerPose(const std::string& pose, std::vector<RenderItem>* items, std::ve
     }
     // The hand fan as the game hangs it on the right hand.
     Mat4 fan = Scaling(0.3f) * Translation(0.02f, 0.1f, 0) * RotX(160) * RotZ(20) * p.rightHand;
-    storage->push_back(HandFanMotor());
-    items->push_back({nullptr, fan});
-    storage->push_back(HandFanBlades());
-    items->push_back({nullptr, RotY(30) * fan});
+    for (const MeshAsset& a : meshes) {
+        if (std::string(a.path) == "xfile/Item/Motor.x") {
+            storage->push_back(a.build());
+            items->push_back({nullptr, fan});
+        }
+        if (std::string(a.path) == "xfile/Item/Fan.x") {
+            storage->push_back(a.build());
+            items->push_back({nullptr, RotY(30) * fan});
+        }
+    }
     for (size_t i = 0; i < items->size(); ++i) (*items)[i].mesh = &(*storage)[i];
     return true;
 }

@@ -20,7 +20,8 @@ const Image* TextureByName(const std::string& name) {
     if (it != cache.end()) return &it->second;
     for (const TextureAsset& t : Textures())
         if (name == t.path) return &(cache[name] = t.build());
-    return nullptr;
+    auto atlas = AtlasPictures().find(name);
+    return atlas == AtlasPictures().end() ? nullptr : &atlas->second;
 }
 
 namespace {
@@ -288,6 +289,8 @@ bool WritePreview(const std::string& dir, std::string* error) {
         if (!WritePng(dir + "/player_" + pose + ".png", RenderViews(items, TextureByName, 320), error))
             return false;
     }
+    for (const auto& [path, picture] : AtlasPictures())
+        if (!WritePng(dir + "/" + Flat(path) + ".png", picture, error)) return false;
     return true;
 }
 

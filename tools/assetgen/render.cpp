@@ -1,6 +1,6 @@
 // A small software renderer for looking at generated meshes without the game: perspective
 // projection as the game's camera builds it, counter-clockwise triangles culled like the
-// game's device, lighting = emissive + diffuse x max(N.L, 0) with the scene's light, texture
+// game's device, lighting = clamp(emissive + diffuse x max(N.L, 0)) with the scene's light, texture
 // modulation, depth buffer. Also a reader for the text X files this generator writes.
 
 #include "optimise.h"
@@ -105,9 +105,12 @@ struct Raster {
                 float u = A.u * ka + B.u * kb + C.u * kc, v = A.v * ka + B.v * kb + C.v * kc;
                 float lit = std::max(0.0f, Dot(n, toLight));
                 RGBA t = Sample(tex, u, v);
-                img->At(x, y) = {std::min(1.0f, (mt.emissive.r + mt.diffuse.r * lit) * t.r),
-                                 std::min(1.0f, (mt.emissive.g + mt.diffuse.g * lit) * t.g),
-                                 std::min(1.0f, (mt.emissive.b + mt.diffuse.b * lit) * t.b), 1};
+                // As the game's device: the light is clamped before the picture modulates it.
+                auto shade = [&](float e, float d, float tc) {
+                    return std::min(1.0f, e + d * lit) * std::clamp(tc, 0.0f, 1.0f);
+                };
+                img->At(x, y) = {shade(mt.emissive.r, mt.diffuse.r, t.r), shade(mt.emissive.g, mt.diffuse.g, t.g),
+                                 shade(mt.emissive.b, mt.diffuse.b, t.b), 1};
             }
     }
 };

@@ -1,5 +1,6 @@
 // Reads the room descriptions (tools/assetgen/rooms/*.room, or the folder given with
-// --rooms) and compiles each into xfile/Field/<Name>.x and xfile/Field/<Name>_Hit.x.
+// --rooms) and compiles each into xfile/Field/<Name>.x and xfile/Field/<Name>_Hit.x; the display
+// mesh's materials are merged over an atlas (atlas.cpp), the collision mesh is left as built.
 
 #include "optimise.h"
 
@@ -48,6 +49,12 @@ bool BuildRooms(std::vector<RoomOutput>* rooms, std::string* error) {
         out.displayPath = "xfile/Field/" + desc.name + ".x";
         out.collisionPath = "xfile/Field/" + desc.name + "_Hit.x";
         if (!BuildRoomMeshes(desc, f.string(), &out.display, &out.collision, error)) return false;
+        Mesh merged;
+        if (!MergeForGame(out.displayPath, out.display, &merged, error)) {
+            *error = f.string() + ": " + *error;
+            return false;
+        }
+        out.display = std::move(merged);
         rooms->push_back(std::move(out));
     }
     return true;

@@ -64,6 +64,7 @@ struct MeshPart {
     std::string label;
     size_t firstFace = 0, faceCount = 0;
     bool closed = true;
+    float uvTile = 0;  // > 0: texture coordinates are positions over this size (the picture repeats)
 };
 
 struct Mesh {
@@ -90,7 +91,7 @@ public:
     // Axis-aligned box (in the current transform), flat normals. uvTile > 0 maps texture
     // coordinates from the face's size (one repeat per uvTile units), else 0..1 per face.
     void Box(Vec3 lo, Vec3 hi, float uvTile = 0, const std::string& label = "box") {
-        BeginPart(label, true);
+        BeginPart(label, true, uvTile);
         Vec3 c[8];
         for (int i = 0; i < 8; ++i) c[i] = {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
         // Each face: four corners clockwise seen from outside, and its outward normal.
@@ -199,7 +200,7 @@ public:
     // from y0 to y1. Used for wedges and ramps.
     void Prism(const std::vector<std::pair<float, float>>& poly, float y0, float y1, float uvTile = 0,
                const std::string& label = "prism") {
-        BeginPart(label, true);
+        BeginPart(label, true, uvTile);
         size_t n = poly.size();
         std::vector<Vec3> top, bottom;
         for (auto& p : poly) {
@@ -222,7 +223,7 @@ public:
     // seen from outside). Flat normals.
     void Solid(const std::vector<Vec3>& pts, const std::vector<std::vector<int>>& faces, float uvTile = 0,
                const std::string& label = "solid") {
-        BeginPart(label, true);
+        BeginPart(label, true, uvTile);
         for (auto& f : faces) {
             std::vector<Vec3> q;
             for (int i : f) q.push_back(pts[i]);
@@ -234,7 +235,7 @@ public:
 
     // A flat convex polygon (corners clockwise seen from its front), one side only. Open part.
     void Panel(const std::vector<Vec3>& q, float uvTile = 0, const std::string& label = "panel") {
-        BeginPart(label, false);
+        BeginPart(label, false, uvTile);
         Vec3 n = Normalize(Cross(q[1] - q[0], q[2] - q[0]));
         Polygon(q, n, uvTile);
         EndPart();
@@ -244,12 +245,13 @@ public:
     const Mesh& Peek() const { return mesh_; }
 
 private:
-    void BeginPart(const std::string& label, bool closed) {
+    void BeginPart(const std::string& label, bool closed, float uvTile = 0) {
         if (depth_++ > 0) return;
         MeshPart p;
         p.label = label;
         p.firstFace = mesh_.faces.size();
         p.closed = closed;
+        p.uvTile = uvTile;
         mesh_.parts.push_back(p);
     }
     void EndPart() {
