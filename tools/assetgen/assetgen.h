@@ -17,7 +17,8 @@ namespace ag {
 struct MeshAsset {
     const char* path;  // relative to the data folder
     std::function<Mesh()> build;
-    bool collision;  // collision meshes must be closed throughout
+    bool collision;    // collision meshes must be closed throughout
+    float tilt = 0;    // degrees the game tilts it about level axes (180: it spins); see atlas.h
 };
 const std::vector<MeshAsset>& ModelMeshes();  // models.cpp
 
@@ -26,7 +27,7 @@ const std::vector<MeshAsset>& ModelMeshes();  // models.cpp
 // The pictures wait in AtlasPictures() until main.cpp writes them; failures are listed in
 // AtlasProblems(), one line of what merged where in AtlasReports().
 std::vector<MeshAsset> WithAtlases(std::vector<MeshAsset> raw);  // builds return the merged mesh
-bool MergeForGame(const std::string& meshPath, const Mesh& raw, Mesh* out, std::string* error);
+bool MergeForGame(const std::string& meshPath, const Mesh& raw, float tilt, Mesh* out, std::string* error);
 std::string AtlasPathFor(const std::string& meshPath);
 std::map<std::string, Image>& AtlasPictures();
 std::vector<std::string>& AtlasProblems();

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "assetgen.h"
@@ -95,13 +94,13 @@ bool SameShape(const Mesh& before, const Mesh& after, const std::string& atlasPa
 
 }  // namespace
 
-bool MergeForGame(const std::string& meshPath, const Mesh& raw, Mesh* out, std::string* error) {
+bool MergeForGame(const std::string& meshPath, const Mesh& raw, float tilt, Mesh* out, std::string* error) {
     Mesh used = WithoutUnusedMaterials(raw);
     *out = used;
     if (used.materials.size() < 2) return true;
     AtlasSettings settings;
     settings.toLight = -SceneLightDirection();
-    if (const char* t = std::getenv("ATLAS_TOL")) settings.tolerance = float(std::atof(t));
+    settings.tilt = tilt;
     Mesh merged;
     Image picture;
     MergeReport report;
@@ -133,13 +132,14 @@ std::vector<MeshAsset> WithAtlases(std::vector<MeshAsset> raw) {
     for (MeshAsset& a : raw) {
         std::string path = a.path;
         std::function<Mesh()> build = a.build;
-        a.build = [path, build] {
+        float tilt = a.tilt;
+        a.build = [path, build, tilt] {
             static std::map<std::string, Mesh> cache;
             auto it = cache.find(path);
             if (it != cache.end()) return it->second;
             Mesh merged;
             std::string error;
-            if (!MergeForGame(path, build(), &merged, &error)) {
+            if (!MergeForGame(path, build(), tilt, &merged, &error)) {
                 AtlasProblems().push_back(error);
                 merged = build();
             }

@@ -27,8 +27,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -45,6 +43,9 @@ using TextureSource = std::function<const Image*(const std::string&)>;
 struct AtlasSettings {
     Vec3 toLight{0, 1, 0};    // unit vector towards the scene's light
     float tolerance = 0.04f;  // worst colour error a merged material may make (share of brightness)
+    // How far, in degrees, the game tilts the mesh about level axes (a leaning body, swinging
+    // limbs; 180 for rotors that spin): shading is matched for every light level a face may meet.
+    float tilt = 0;
 };
 
 struct MergeReport {
@@ -67,39 +68,52 @@ inline float Channel(const Color& c, int ch) {
 inline float Lit(float e, float d, float level) {
     return std::min(1.0f, e + d * level);
 }
+// What the original material shows at a light level, before its picture.
+inline float Original(const Material& m, int ch, float level) {
+    return Lit(Channel(m.emissive, ch), Channel(m.diffuse, ch), level);
+}
 inline float LevelOf(const Vec3& normal, const Vec3& toLight) {
     return std::clamp(Dot(Normalize(normal), toLight), 0.0f, 1.0f);
 }
 
-// The faces of one material that see one kind of light: class -1 are curved faces, 0 flat faces
-// turned away from the light (sides, bottoms), 1 half-lit slopes, 2 tops.
+// The faces of one material that see one kind of light: class -1 are its curved faces, 0 to 10 its
+// flat faces by the light they get as modelled, in tenths.
 struct Share {
-    struct Level {
-        float level;
+    struct Pair {
+        int rest, level;  // light bins: as modelled, and as the game may tilt it
         double weight;
     };
     uint32_t material = 0;
     int lightClass = -1;
-    bool ramp = false;                   // a plain colour on curved faces
-    std::array<double, kBins> weight{};  // corner area by light level
-    std::vector<Level> levels;           // the levels that occur, from `weight`
+    bool ramp = false;                                 // a plain colour on curved faces
+    std::vector<double> weight = std::vector<double>(kBins * kBins, 0.0);  // corner area by (rest, level)
+    // Filled in by Finish: the pairs that occur, the weight of each level, the original colour at
+    // each level.
+    std::vector<Pair> pairs;
+    std::vector<std::pair<int, double>> levels;
+    float original[3][kBins] = {};
+    double total = 0;
     float maxTexel[3] = {1, 1, 1};
     float brightness = 0;  // RMS of the original lit colour over the channels and light levels
     float order = 0;       // emissive part relative to diffuse: materials that glow alike merge first
 
-    // Fills in what follows from the weights and the material.
     void Finish(const Material& m) {
+        pairs.clear();
         levels.clear();
-        double sq = 0, total = 0;
+        std::vector<double> byLevel(kBins, 0.0);
+        for (int i = 0; i < kBins * kBins; ++i) {
+            if (weight[i] <= 0) continue;
+            pairs.push_back({i / kBins, i % kBins, weight[i]});
+            byLevel[size_t(i % kBins)] += weight[i];
+        }
+        double sq = 0;
+        total = 0;
         for (int b = 0; b < kBins; ++b) {
-            if (weight[b] <= 0) continue;
-            float level = float(b) / (kBins - 1);
-            levels.push_back({level, weight[b]});
-            for (int ch = 0; ch < 3; ++ch) {
-                float g = Lit(Channel(m.emissive, ch), Channel(m.diffuse, ch), level);
-                sq += weight[b] * g * g / 3;
-            }
-            total += weight[b];
+            for (int ch = 0; ch < 3; ++ch) original[ch][b] = Original(m, ch, float(b) / (kBins - 1));
+            if (byLevel[size_t(b)] <= 0) continue;
+            levels.push_back({b, byLevel[size_t(b)]});
+            for (int ch = 0; ch < 3; ++ch) sq += byLevel[size_t(b)] * original[ch][b] * original[ch][b] / 3;
+            total += byLevel[size_t(b)];
         }
         brightness = total > 0 ? float(std::sqrt(sq / total)) : 0;
         float sumE = m.emissive.r + m.emissive.g + m.emissive.b, sumD = m.diffuse.r + m.diffuse.g + m.diffuse.b;
@@ -107,48 +121,68 @@ struct Share {
     }
 };
 
-// The colour error of a share under the group's curve (e, d) with the factor k, relative to the
-// share's brightness. A ramp follows the original exactly wherever the curve is bright enough.
-inline float ShareError(const Share& s, const Material& m, int ch, float e, float d, float k) {
-    float me = Channel(m.emissive, ch), md = Channel(m.diffuse, ch);
-    double err = 0, total = 0;
-    for (const Share::Level& l : s.levels) {
-        double f = Lit(e, d, l.level), g = Lit(me, md, l.level);
-        double diff = s.ramp ? std::max(0.0, g - f) : k * f - g;
-        err += l.weight * diff * diff;
-        total += l.weight;
-    }
-    return total > 0 ? float(std::sqrt(err / total)) / std::max(s.brightness, 0.02f) : 0.0f;
+// A ramp's factor at a light level: what the original shows there over what the curve gives.
+inline float RampFactor(float original, float curve) {
+    return curve > 1e-6f ? std::clamp(original / curve, 0.0f, 1.0f) : 1.0f;
 }
 
-// The best factor for one share under the curve (e, d): least squares, kept where the picture
-// times k still fits in a texel.
-inline float BestFactor(const Share& s, const Material& m, int ch, float e, float d) {
-    if (s.ramp) return 1;
-    float me = Channel(m.emissive, ch), md = Channel(m.diffuse, ch);
+// The merged curve at each light bin.
+struct Curve {
+    float at[kBins];
+    Curve(float e, float d) {
+        for (int b = 0; b < kBins; ++b) at[b] = Lit(e, d, float(b) / (kBins - 1));
+    }
+};
+
+// The colour error of a share under the group's curve with the factor k, or as a ramp (each corner
+// keeping the factor of the light it gets as modelled), relative to the share's brightness: its RMS
+// over the share's corners, or half the worst error at any light level its faces meet, however few,
+// whichever is larger.
+inline float ShareError(const Share& s, int ch, const Curve& f, float k, bool asRamp) {
+    if (s.total <= 0) return 0;
+    double sum = 0, worst = 0;
+    auto add = [&](double diff, double weight) {
+        sum += weight * diff * diff;
+        worst = std::max(worst, std::fabs(diff));
+    };
+    if (asRamp) {
+        for (const Share::Pair& p : s.pairs)
+            add(RampFactor(s.original[ch][p.rest], f.at[p.rest]) * f.at[p.level] - s.original[ch][p.level], p.weight);
+    } else {
+        for (const auto& [b, w] : s.levels) add(k * f.at[b] - s.original[ch][b], w);
+    }
+    return float(std::max(std::sqrt(sum / s.total), 0.5 * worst)) / std::max(s.brightness, 0.02f);
+}
+
+// The best factor for one share under the curve: least squares, kept where the picture times k
+// still fits in a texel.
+inline float BestFactor(const Share& s, int ch, const Curve& f) {
     double fg = 0, ff = 0;
-    for (const Share::Level& l : s.levels) {
-        double f = Lit(e, d, l.level), g = Lit(me, md, l.level);
-        fg += l.weight * f * g;
-        ff += l.weight * f * f;
+    for (const auto& [b, w] : s.levels) {
+        fg += w * f.at[b] * s.original[ch][b];
+        ff += w * f.at[b] * f.at[b];
     }
     float k = ff > 1e-12 ? float(fg / ff) : 0.0f;
     return std::clamp(k, 0.0f, 1.0f / std::max(s.maxTexel[ch], 1e-3f));
 }
 
+// A share's error in one channel, as a ramp where it may be one and that does better.
+inline float BestError(const Share& s, int ch, const Curve& f) {
+    float err = ShareError(s, ch, f, BestFactor(s, ch, f), false);
+    return s.ramp ? std::min(err, ShareError(s, ch, f, 1, true)) : err;
+}
+
 struct ChannelFit {
     float e = 0, d = 0;
     std::vector<float> k;  // per share
-    float worst = 0;
 };
 
 // The worst error of the shares under the curve (e, d), and a little of their mean to break ties.
-inline float CurveScore(const std::vector<const Share*>& shares, const std::vector<Material>& mats, int ch,
-                        float e, float d) {
+inline float CurveScore(const std::vector<const Share*>& shares, int ch, float e, float d) {
+    Curve f(e, d);
     float worst = 0, sum = 0;
     for (const Share* s : shares) {
-        const Material& m = mats[s->material];
-        float err = ShareError(*s, m, ch, e, d, BestFactor(*s, m, ch, e, d));
+        float err = BestError(*s, ch, f);
         worst = std::max(worst, err);
         sum += err;
     }
@@ -162,7 +196,7 @@ inline ChannelFit FitChannel(const std::vector<const Share*>& shares, const std:
     auto consider = [&](float e, float d) {
         e = std::clamp(e, 0.0f, 1.0f);
         d = std::clamp(d, 0.0f, 1.0f);
-        float score = CurveScore(shares, mats, ch, e, d);
+        float score = CurveScore(shares, ch, e, d);
         if (score < best) {
             best = score;
             bestE = e;
@@ -181,25 +215,37 @@ inline ChannelFit FitChannel(const std::vector<const Share*>& shares, const std:
     ChannelFit fit;
     fit.e = bestE;
     fit.d = bestD;
-    for (const Share* s : shares) {
-        const Material& m = mats[s->material];
-        float k = BestFactor(*s, m, ch, bestE, bestD);
-        fit.worst = std::max(fit.worst, ShareError(*s, m, ch, bestE, bestD, k));
-        fit.k.push_back(k);
-    }
+    Curve f(bestE, bestD);
+    for (const Share* s : shares) fit.k.push_back(BestFactor(*s, ch, f));
     return fit;
 }
 
 struct GroupFit {
     std::vector<const Share*> shares;
     ChannelFit channel[3];
-    float Worst() const { return std::max({channel[0].worst, channel[1].worst, channel[2].worst}); }
+    std::vector<bool> asRamp;   // per share: drawn as a ramp
+    std::vector<float> errors;  // per share, over the channels
+    float Worst() const { return errors.empty() ? 0.0f : *std::max_element(errors.begin(), errors.end()); }
 };
 
+// The curves per channel, then for each share the better of a factor and a ramp (one choice for
+// all three channels, since it is one region).
 inline GroupFit FitGroup(const std::vector<const Share*>& shares, const std::vector<Material>& mats) {
     GroupFit g;
     g.shares = shares;
     for (int ch = 0; ch < 3; ++ch) g.channel[ch] = FitChannel(shares, mats, ch);
+    for (size_t i = 0; i < shares.size(); ++i) {
+        const Share& s = *shares[i];
+        float flat = 0, ramp = s.ramp ? 0 : 1e30f;
+        for (int ch = 0; ch < 3; ++ch) {
+            const ChannelFit& c = g.channel[ch];
+            Curve f(c.e, c.d);
+            flat = std::max(flat, ShareError(s, ch, f, c.k[i], false));
+            if (s.ramp) ramp = std::max(ramp, ShareError(s, ch, f, 1, true));
+        }
+        g.asRamp.push_back(ramp < flat);
+        g.errors.push_back(std::min(flat, ramp));
+    }
     return g;
 }
 
@@ -229,41 +275,38 @@ inline std::vector<GroupFit> GroupRuns(std::vector<const Share*> shares, const s
     return groups;
 }
 
-// Pictures and flat colours form runs first; a ramp follows any curve bright enough, so each joins
-// the first group that takes it, and those no group takes form runs of their own.
+// Runs first; then any two groups that fit one curve together become one, until none do (a dark
+// plain colour may ride with a picture that glows quite differently, as a ramp).
 inline std::vector<GroupFit> GroupShares(const std::vector<const Share*>& shares, const std::vector<Material>& mats,
                                          float tolerance) {
-    std::vector<const Share*> fixed, ramps, left;
-    for (const Share* s : shares) (s->ramp ? ramps : fixed).push_back(s);
-    std::vector<GroupFit> groups = GroupRuns(fixed, mats, tolerance);
-    for (const Share* r : ramps) {
-        bool taken = false;
-        for (GroupFit& g : groups) {
-            std::vector<const Share*> tried = g.shares;
-            tried.push_back(r);
-            GroupFit fit = FitGroup(tried, mats);
-            if (fit.Worst() > tolerance) continue;
-            g = fit;
-            taken = true;
-            break;
-        }
-        if (!taken) left.push_back(r);
+    std::vector<GroupFit> groups = GroupRuns(shares, mats, tolerance);
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < groups.size() && !merged; ++i)
+            for (size_t j = i + 1; j < groups.size() && !merged; ++j) {
+                std::vector<const Share*> both = groups[i].shares;
+                both.insert(both.end(), groups[j].shares.begin(), groups[j].shares.end());
+                GroupFit fit = FitGroup(both, mats);
+                if (fit.Worst() > tolerance) continue;
+                groups[i] = fit;
+                groups.erase(groups.begin() + std::ptrdiff_t(j));
+                merged = true;
+            }
     }
-    for (const GroupFit& g : GroupRuns(left, mats, tolerance)) groups.push_back(g);
     return groups;
 }
 
 // The error of one member share of a group when it uses the factors k instead of its own.
-inline float ErrorWithFactors(const GroupFit& g, const Share& s, const std::vector<Material>& mats,
-                              const float k[3]) {
+inline float ErrorWithFactors(const GroupFit& g, const Share& s, const float k[3]) {
     float worst = 0;
     for (int ch = 0; ch < 3; ++ch)
-        worst = std::max(worst, ShareError(s, mats[s.material], ch, g.channel[ch].e, g.channel[ch].d, k[ch]));
+        worst = std::max(worst, ShareError(s, ch, Curve(g.channel[ch].e, g.channel[ch].d), k[ch], false));
     return worst;
 }
 
-// Lets the shares of one material within a group use one region where common factors keep every
-// one of them within the tolerance (a box glowing like its group needs no separate top and sides).
+// Lets the shares of one pictured material within a group use one region where common factors keep
+// every one of them within the tolerance (a box glowing like its group needs no separate top and
+// sides, and its picture is stored once).
 // Returns the group's worst error afterwards.
 inline float JoinShares(GroupFit* g, const std::vector<Material>& mats, float tolerance) {
     struct Cluster {
@@ -274,22 +317,20 @@ inline float JoinShares(GroupFit* g, const std::vector<Material>& mats, float to
     std::vector<float> errors(g->shares.size(), 0.0f);
     for (size_t i = 0; i < g->shares.size(); ++i) {
         const Share* s = g->shares[i];
-        float own[3] = {g->channel[0].k[i], g->channel[1].k[i], g->channel[2].k[i]};
-        errors[i] = ErrorWithFactors(*g, *s, mats, own);
-        if (s->ramp) continue;
+        errors[i] = g->errors[i];
+        if (g->asRamp[i] || mats[s->material].texture.empty()) continue;  // plain colours cost no room
         std::vector<Cluster>& clusters = byMaterial[s->material];
         bool joined = false;
         for (Cluster& c : clusters) {
             Share trial = c.joined;
-            for (int b = 0; b < kBins; ++b) trial.weight[b] += s->weight[b];
+            for (size_t b = 0; b < trial.weight.size(); ++b) trial.weight[b] += s->weight[b];
             trial.Finish(mats[s->material]);
             std::vector<size_t> members = c.members;
             members.push_back(i);
             float k[3];
-            for (int ch = 0; ch < 3; ++ch)
-                k[ch] = BestFactor(trial, mats[s->material], ch, g->channel[ch].e, g->channel[ch].d);
+            for (int ch = 0; ch < 3; ++ch) k[ch] = BestFactor(trial, ch, Curve(g->channel[ch].e, g->channel[ch].d));
             std::vector<float> errs;
-            for (size_t m : members) errs.push_back(ErrorWithFactors(*g, *g->shares[m], mats, k));
+            for (size_t m : members) errs.push_back(ErrorWithFactors(*g, *g->shares[m], k));
             if (*std::max_element(errs.begin(), errs.end()) > tolerance) continue;
             c.joined = trial;
             c.members = members;
@@ -310,7 +351,8 @@ struct Region {
     std::string texture;
     float k[3] = {1, 1, 1};
     int rampOf = -1;                     // the ramp's share, which no other region repeats
-    Color curveE, curveD, ownE, ownD;    // a ramp's group curve and its material's own
+    Color curveE, curveD;                // a ramp's group curve
+    Material own;                        // and its own material
     int block = kSolidBlock;             // side of the square it occupies, a power of two
     int width = 1, height = 1, offsetX = 0, offsetY = 0;  // the picture inside the block
     int x = 0, y = 0;                                     // where the block sits in the atlas
@@ -341,12 +383,19 @@ inline void PackBlocks(std::vector<Region>* regions, int* width, int* height) {
     }
     const long long squareArea = (long long)square * square;
     int count = int(std::max(1LL, (area + squareArea - 1) / squareArea));
-    // The fewest squares in rows no wider than the limit, as square as that allows.
-    int cols = 1, rows = count;
-    for (int c = 1; c <= std::min(count, std::max(1, kMaxAtlasSide / square)); ++c) {
+    // The fewest squares in rows and columns within the side limit where they fit, as square as
+    // that allows.
+    const int limit = std::max(1, kMaxAtlasSide / square);
+    int cols = count, rows = 1;
+    auto better = [&](int c, int r) {
+        bool fits = std::max(c, r) <= limit, fitted = std::max(cols, rows) <= limit;
+        if (fits != fitted) return fits;
+        if ((long long)c * r != (long long)cols * rows) return (long long)c * r < (long long)cols * rows;
+        return std::max(c, r) < std::max(cols, rows);
+    };
+    for (int c = 1; c <= count; ++c) {
         int r = (count + c - 1) / c;
-        if ((long long)c * r < (long long)cols * rows ||
-            ((long long)c * r == (long long)cols * rows && std::max(c, r) < std::max(cols, rows))) {
+        if (better(c, r)) {
             cols = c;
             rows = r;
         }
@@ -371,11 +420,8 @@ inline void PackBlocks(std::vector<Region>* regions, int* width, int* height) {
 
 inline RGBA RampTexel(const Region& r, int column) {
     float level = float(column) / float(r.width - 1), v[3];
-    for (int ch = 0; ch < 3; ++ch) {
-        float f = Lit(Channel(r.curveE, ch), Channel(r.curveD, ch), level);
-        float g = Lit(Channel(r.ownE, ch), Channel(r.ownD, ch), level);
-        v[ch] = f > 1e-6f ? std::clamp(g / f, 0.0f, 1.0f) : 1.0f;
-    }
+    for (int ch = 0; ch < 3; ++ch)
+        v[ch] = RampFactor(Original(r.own, ch, level), Lit(Channel(r.curveE, ch), Channel(r.curveD, ch), level));
     return {v[0], v[1], v[2], 1};
 }
 
@@ -510,8 +556,7 @@ inline int LightClass(const Mesh& m, const Face& f, Vec3 toLight) {
     g = Normalize(g);
     for (const Vertex* v : {&a, &b, &c})
         if (Dot(v->n, g) < 0.9999f) return -1;
-    float level = std::max(0.0f, Dot(g, toLight));
-    return level < 0.3f ? 0 : level < 0.7f ? 1 : 2;
+    return int(std::lround(std::max(0.0f, Dot(g, toLight)) * 10));
 }
 
 struct VertexKey {
@@ -530,18 +575,6 @@ public:
         if (!ReadPictures(error)) return false;
         GatherShares();
         groups_ = GroupShares(mergeable_, in_.materials, settings_.tolerance);
-        if (std::getenv("ATLAS_DEBUG")) {  // TEMP
-            for (size_t g = 0; g < groups_.size(); ++g) {
-                std::fprintf(stderr, "group %zu worst %.3f E %.3f %.3f %.3f D %.3f %.3f %.3f\n", g, groups_[g].Worst(),
-                    groups_[g].channel[0].e, groups_[g].channel[1].e, groups_[g].channel[2].e,
-                    groups_[g].channel[0].d, groups_[g].channel[1].d, groups_[g].channel[2].d);
-                for (size_t i = 0; i < groups_[g].shares.size(); ++i) {
-                    const Share* s = groups_[g].shares[i];
-                    std::fprintf(stderr, "   %s cls %d ramp %d k %.3f %.3f %.3f\n", in_.materials[s->material].name.c_str(), s->lightClass, int(s->ramp),
-                        groups_[g].channel[0].k[i], groups_[g].channel[1].k[i], groups_[g].channel[2].k[i]);
-                }
-            }
-        }
         report->worstError = PlaceRegions();
         PackBlocks(&regions_, &width_, &height_);
         *atlas = Image(width_, height_, {0, 0, 0, 1});
@@ -549,6 +582,10 @@ public:
         *out = Mesh{};
         WriteMaterials(out);
         WriteFaces(out);
+        if (uncut_ > 0) {
+            *error = std::to_string(uncut_) + " corners lie outside the tile of their piece";
+            return false;
+        }
         report->materialsAfter = out->materials.size();
         report->atlasWidth = width_;
         report->atlasHeight = height_;
@@ -574,6 +611,20 @@ private:
         return true;
     }
 
+    // A corner's weight spread over the levels it meets as the mesh tilts either way by up to the
+    // settings' tilt (the angle to the light taken evenly over that range).
+    void AddCorner(Share* s, const Vec3& normal, double weight) const {
+        float cosine = std::clamp(Dot(Normalize(normal), settings_.toLight), -1.0f, 1.0f);
+        float angle = std::acos(cosine), tilt = std::clamp(settings_.tilt, 0.0f, 180.0f) * kDeg;
+        const int steps = tilt > 0 ? 19 : 1;
+        size_t rest = size_t(std::lround(std::max(0.0f, cosine) * (kBins - 1)));
+        for (int i = 0; i < steps; ++i) {
+            float t = steps > 1 ? -tilt + 2 * tilt * float(i) / float(steps - 1) : 0.0f;
+            float level = std::max(0.0f, std::cos(std::clamp(angle + t, 0.0f, kPi)));
+            s->weight[rest * kBins + size_t(std::lround(level * (kBins - 1)))] += weight / steps;
+        }
+    }
+
     // Shares: (material, light class) with the light levels their corners receive.
     void GatherShares() {
         faceClass_.assign(in_.faces.size(), -1);
@@ -586,10 +637,7 @@ private:
             s.lightClass = faceClass_[f];
             const Vertex* corners[3] = {&in_.vertices[fc.a], &in_.vertices[fc.b], &in_.vertices[fc.c]};
             float area = 0.5f * Length(Cross(corners[1]->p - corners[0]->p, corners[2]->p - corners[0]->p));
-            for (const Vertex* v : corners) {
-                float level = LevelOf(v->n, settings_.toLight);
-                s.weight[size_t(std::lround(level * (kBins - 1)))] += std::max(area, 1e-9f) / 3.0;
-            }
+            for (const Vertex* v : corners) AddCorner(&s, v->n, std::max(area, 1e-9f) / 3.0);
         }
         for (auto& [key, s] : shares_) {
             const Image* pic = pictures_[s.material];
@@ -637,12 +685,11 @@ private:
             r.block = NextPow2(2 * std::max(pic->width, pic->height));
             r.offsetX = (r.block - r.width) / 2;
             r.offsetY = (r.block - r.height) / 2;
-        } else if (s->ramp) {
+        } else if (g.asRamp[i]) {
             r.rampOf = int(std::find(mergeable_.begin(), mergeable_.end(), s) - mergeable_.begin());
             r.curveE = {g.channel[0].e, g.channel[1].e, g.channel[2].e};
             r.curveD = {g.channel[0].d, g.channel[1].d, g.channel[2].d};
-            r.ownE = m.emissive;
-            r.ownD = m.diffuse;
+            r.own = m;
             r.block = r.width = r.height = kRampBlock;
         } else {
             r.offsetX = r.offsetY = kSolidBlock / 2;
@@ -681,7 +728,7 @@ private:
 
     // A piece's corners pointed into its region: a picture's tile, a plain colour's middle, or a
     // ramp's column for the light each corner receives.
-    void MapIntoRegion(const Region& r, std::vector<Corner>* piece) const {
+    void MapIntoRegion(const Region& r, std::vector<Corner>* piece) {
         float lowU = 1e30f, lowV = 1e30f;
         for (const Corner& c : *piece) {
             lowU = std::min(lowU, c.u);
@@ -694,8 +741,10 @@ private:
                 su = 0.5f + LevelOf(c.n, settings_.toLight) * float(r.width - 1);
                 sv = 0.5f * r.height;
             } else if (!r.texture.empty()) {
-                su = std::clamp(c.u - cellU, 0.0f, 1.0f) * r.width;
-                sv = std::clamp(c.v - cellV, 0.0f, 1.0f) * r.height;
+                float du = c.u - cellU, dv = c.v - cellV;
+                if (du < -1e-3f || du > 1.001f || dv < -1e-3f || dv > 1.001f) ++uncut_;
+                su = std::clamp(du, 0.0f, 1.0f) * r.width;
+                sv = std::clamp(dv, 0.0f, 1.0f) * r.height;
             }
             c.u = (r.x + r.offsetX + su) / width_;
             c.v = (r.y + r.offsetY + sv) / height_;
@@ -756,6 +805,7 @@ private:
     std::vector<uint32_t> keptIndex_;
     std::map<VertexKey, uint32_t> vertexIndex_;
     int width_ = 0, height_ = 0;
+    size_t uncut_ = 0;  // corners found outside their piece's tile
 };
 
 }  // namespace atlasdetail

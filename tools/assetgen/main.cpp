@@ -242,6 +242,15 @@ int RenderMeshFile(const std::string& file, const std::string& out) {
         std::fprintf(stderr, "assetgen: %s\n", err.c_str());
         return 1;
     }
+    // A merged mesh draws from its atlas, which exists once the meshes have been merged again.
+    bool atlas = false;
+    for (const Material& mt : m.materials) atlas = atlas || (!mt.texture.empty() && !TextureByName(mt.texture));
+    if (atlas) {
+        for (const MeshAsset& a : ModelMeshes()) a.build();
+        std::vector<RoomOutput> rooms;
+        std::string ignored;
+        BuildRooms(&rooms, &ignored);
+    }
     Image img = RenderViews({{&m, Mat4{}}}, TextureByName, 320);
     if (!WritePng(out, img, &err)) {
         std::fprintf(stderr, "assetgen: %s\n", err.c_str());

@@ -79,12 +79,8 @@ inline constexpr ManifestEntry kManifest[] = {
     {"texture/Model/Room/Brick.png", AssetKind::Texture, false, false, false},
     // The merged meshes' atlases, one per mesh whose materials merge (atlas.cpp).
     {"texture/Atlas/player/Head.png", AssetKind::Texture, false, false, false},
-    {"texture/Atlas/player/Body.png", AssetKind::Texture, false, false, false},
-    {"texture/Atlas/player/Waist.png", AssetKind::Texture, false, false, false},
     {"texture/Atlas/player/LeftShoes.png", AssetKind::Texture, false, false, false},
     {"texture/Atlas/player/RightShoes.png", AssetKind::Texture, false, false, false},
-    {"texture/Atlas/Item/Fan.png", AssetKind::Texture, false, false, false},
-    {"texture/Atlas/Item/Motor.png", AssetKind::Texture, false, false, false},
     {"texture/Atlas/Object/Book.png", AssetKind::Texture, false, false, false},
     {"texture/Atlas/Object/Cage.png", AssetKind::Texture, false, false, false},
     {"texture/Atlas/Object/FlyBox.png", AssetKind::Texture, false, false, false},

@@ -36,13 +36,6 @@ Material Shine() {
 Material Blush() {
     return Mat("Blush", {0.98f, 0.62f, 0.70f}, 0.60f);
 }
-// A material's colour without its picture: small or hidden pieces show no grain, and a plain
-// colour merges into the mesh's atlas more freely than a picture does.
-Material Plain(Material m, const std::string& name) {
-    m.name = name;
-    m.texture.clear();
-    return m;
-}
 Material Feeler() {
     return Mat("Feeler", {0.42f, 0.40f, 0.48f}, 0.45f);
 }
@@ -71,8 +64,7 @@ Mesh Head() {
     MeshBuilder b;
     b.UseMaterial(Fur());
     b.Ellipsoid({0, 0.03f, 0}, {0.21f, 0.185f, 0.195f}, 20, 14, "head");
-    b.UseMaterial(Plain(FurShade(), "MothNeck"));  // all but hidden inside the head and collar
-    b.Limb({0, -0.1f, 0}, {0, 0.0f, 0}, 0.075f, 0.08f, 12, "neck");
+    b.Limb({0, -0.1f, 0}, {0, 0.0f, 0}, 0.075f, 0.08f, 12, "neck");  // all but hidden in the head
     b.UseMaterial(EyeMat());
     for (float s : {-1.0f, 1.0f}) {
         b.Ellipsoid({s * 0.085f, 0.035f, 0.15f}, {0.062f, 0.078f, 0.05f}, 14, 10, "eye");
@@ -144,12 +136,12 @@ Mesh Waist() {
     MeshBuilder b;
     b.UseMaterial(FurShade());
     b.Ellipsoid({0, -0.03f, 0}, {0.165f, 0.13f, 0.145f}, 18, 12, "abdomen");
-    b.UseMaterial(Plain(Fur(), "MothStripe"));  // thin rings: no room for grain
+    b.UseMaterial(Fur());
     b.Torus(0.14f, 0.022f, 18, 8, "stripe");
     b.SetTransform(Translation(0, -0.08f, 0));
     b.Torus(0.12f, 0.02f, 18, 8, "stripe");
     b.SetTransform(Mat4{});
-    b.UseMaterial(Plain(Collar(), "MothTuft"));
+    b.UseMaterial(Collar());
     b.Ellipsoid({0, -0.02f, -0.14f}, {0.05f, 0.05f, 0.04f}, 10, 6, "tuft");
     return b.Build();
 }
@@ -505,26 +497,28 @@ Mesh CheckPoint() {
 
 const std::vector<MeshAsset>& ModelMeshes() {
     static const std::vector<MeshAsset> kMeshes = WithAtlases({
-        {"xfile/player/Head.x", Head, false},
-        {"xfile/player/Body.x", Body, false},
-        {"xfile/player/LeftArm.x", [] { return Arm(true); }, false},
-        {"xfile/player/RightArm.x", [] { return Arm(false); }, false},
-        {"xfile/player/LeftHand.x", [] { return Hand(true); }, false},
-        {"xfile/player/RightHand.x", [] { return Hand(false); }, false},
-        {"xfile/player/Waist.x", Waist, false},
-        {"xfile/player/LeftShoes.x", [] { return Shoe(true); }, false},
-        {"xfile/player/RightShoes.x", [] { return Shoe(false); }, false},
-        {"xfile/Item/Fan.x", HandFanBlades, false},
-        {"xfile/Item/Motor.x", HandFanMotor, false},
+        // How far the game tilts each: the body leans 35 degrees in flight, the head with it; the
+        // hips twist under it, the legs and arms swing freely; rotors and wheels spin.
+        {"xfile/player/Head.x", Head, false, 35},
+        {"xfile/player/Body.x", Body, false, 35},
+        {"xfile/player/LeftArm.x", [] { return Arm(true); }, false, 180},
+        {"xfile/player/RightArm.x", [] { return Arm(false); }, false, 180},
+        {"xfile/player/LeftHand.x", [] { return Hand(true); }, false, 180},
+        {"xfile/player/RightHand.x", [] { return Hand(false); }, false, 180},
+        {"xfile/player/Waist.x", Waist, false, 90},
+        {"xfile/player/LeftShoes.x", [] { return Shoe(true); }, false, 180},
+        {"xfile/player/RightShoes.x", [] { return Shoe(false); }, false, 180},
+        {"xfile/Item/Fan.x", HandFanBlades, false, 180},
+        {"xfile/Item/Motor.x", HandFanMotor, false, 180},
         {"xfile/Object/Book.x", Book, false},
         {"xfile/Object/Cage.x", Cage, false},
         {"xfile/Object/Dust.x", Dust, false},
         {"xfile/Object/FlyBox.x", FlyBox, false},
-        {"xfile/Object/Rust.x", RustFan, false},
+        {"xfile/Object/Rust.x", RustFan, false, 180},
         {"xfile/Object/Gate.x", Gate, true},
         {"xfile/Object/Tank.x", Tank, false},
-        {"xfile/Object/Wheel.x", Wheel, false},
-        {"xfile/Object/BackBoard.x", BackBoard, false},
+        {"xfile/Object/Wheel.x", Wheel, false, 180},
+        {"xfile/Object/BackBoard.x", BackBoard, false, 180},
         {"xfile/Object/WheelBoard.x", WheelBoard, true},
         {"xfile/Object/UpStage.x", UpStage, true},
         {"xfile/Collision/Cage.x", CageHit, true},

@@ -50,7 +50,7 @@ bool BuildRooms(std::vector<RoomOutput>* rooms, std::string* error) {
         out.collisionPath = "xfile/Field/" + desc.name + "_Hit.x";
         if (!BuildRoomMeshes(desc, f.string(), &out.display, &out.collision, error)) return false;
         Mesh merged;
-        if (!MergeForGame(out.displayPath, out.display, &merged, error)) {
+        if (!MergeForGame(out.displayPath, out.display, 0, &merged, error)) {
             *error = f.string() + ": " + *error;
             return false;
         }
