@@ -34,6 +34,8 @@ std::string AtlasPathFor(const std::string& meshPath) {
     return "texture/Atlas/" + folder + "/" + p.stem().string() + ".png";
 }
 
+namespace {
+
 // The mesh without the materials no face uses.
 Mesh WithoutUnusedMaterials(const Mesh& m) {
     std::vector<uint32_t> index(m.materials.size(), UINT32_MAX);
@@ -53,12 +55,12 @@ Mesh WithoutUnusedMaterials(const Mesh& m) {
     return out;
 }
 
-namespace {
-
 double SurfaceArea(const Mesh& m) {
     double area = 0;
-    for (const Face& f : m.faces)
-        area += 0.5 * Length(Cross(m.vertices[f.b].p - m.vertices[f.a].p, m.vertices[f.c].p - m.vertices[f.a].p));
+    for (const Face& f : m.faces) {
+        const Vec3 &a = m.vertices[f.a].p, &b = m.vertices[f.b].p, &c = m.vertices[f.c].p;
+        area += 0.5 * Length(Cross(b - a, c - a));
+    }
     return area;
 }
 

@@ -5,16 +5,19 @@
 // atlas.cpp for the model table and the room shells.
 //
 // How the look is kept. The game lights a vertex as clamp(E + D * max(N.L, 0)) and then multiplies
-// by the texture. A merged material has one E and one D (the group's light curve), so each original
-// material (emissive e, diffuse d, picture t) gets its own region of the atlas:
-// - a picture, or a plain colour on flat faces: t * k, with k per channel chosen so that
-//   k * clamp(E + D L) follows clamp(e + d L) over the light levels L its faces receive. Flat faces
-//   are sorted by how they face the light (tops, sides), each kind with its own k, so a box whose
-//   materials glow differently still matches on every face;
-// - a plain colour on curved faces: a ramp of clamp(e + d L) / clamp(E + D L) along the light
-//   level, each corner pointing at the level its normal receives.
-// Materials merge only while every one of them stays within a small colour error; otherwise the
-// mesh keeps a few merged materials.
+// by the texture. A merged material has one E and one D per channel (the group's light curve), so
+// each original material (emissive e, diffuse d, picture t) gets regions of the atlas of its own:
+// - its picture (or plain white) times k, k per channel chosen so that k * clamp(E + D L) follows
+//   clamp(e + d L) over the light levels L its faces meet. Flat faces are sorted by the light they
+//   get (tops, sides, slopes), each kind with its own k, so a box whose materials glow differently
+//   still matches on every face, unless the game tilts the mesh far;
+// - for a plain colour on curved faces, possibly a ramp of clamp(e + d L) / clamp(E + D L) along
+//   the light level, each corner pointing at the level its normal gets.
+// A mesh the game tilts (a swinging limb, a spinning rotor) meets the light at other levels than
+// as modelled; the fit covers every level within its tilt, and a ramp is only used where it holds
+// there too. Materials merge only while every one of them stays within a small colour error, over
+// its faces and at the worst light level any of them meets; otherwise the mesh keeps a few merged
+// materials, or its own.
 //
 // Texture coordinates: each picture region holds its picture with a wrapped border half its size
 // all round, aligned to a power of two, so bilinear filtering and the mip chain see the same
@@ -76,8 +79,8 @@ inline float LevelOf(const Vec3& normal, const Vec3& toLight) {
     return std::clamp(Dot(Normalize(normal), toLight), 0.0f, 1.0f);
 }
 
-// The faces of one material that see one kind of light: class -1 are its curved faces, 0 to 10 its
-// flat faces by the light they get as modelled, in tenths.
+// The faces of one material that see one kind of light: class -1 are its curved faces (and all its
+// faces in a mesh tilted far), 0 to 10 its flat faces by the light they get as modelled, in tenths.
 struct Share {
     struct Pair {
         int rest, level;  // light bins: as modelled, and as the game may tilt it
@@ -85,8 +88,9 @@ struct Share {
     };
     uint32_t material = 0;
     int lightClass = -1;
-    bool ramp = false;                                 // a plain colour on curved faces
-    std::vector<double> weight = std::vector<double>(kBins * kBins, 0.0);  // corner area by (rest, level)
+    bool ramp = false;  // a plain colour on curved faces: may be drawn as a ramp
+    // Corner area by (light as modelled, light as tilted), kBins x kBins.
+    std::vector<double> weight = std::vector<double>(kBins * kBins, 0.0);
     // Filled in by Finish: the pairs that occur, the weight of each level, the original colour at
     // each level.
     std::vector<Pair> pairs;
@@ -112,11 +116,12 @@ struct Share {
             for (int ch = 0; ch < 3; ++ch) original[ch][b] = Original(m, ch, float(b) / (kBins - 1));
             if (byLevel[size_t(b)] <= 0) continue;
             levels.push_back({b, byLevel[size_t(b)]});
-            for (int ch = 0; ch < 3; ++ch) sq += byLevel[size_t(b)] * original[ch][b] * original[ch][b] / 3;
+            for (int ch = 0; ch < 3; ++ch) sq += byLevel[size_t(b)] * original[ch][b] * original[ch][b] / 3.0;
             total += byLevel[size_t(b)];
         }
         brightness = total > 0 ? float(std::sqrt(sq / total)) : 0;
-        float sumE = m.emissive.r + m.emissive.g + m.emissive.b, sumD = m.diffuse.r + m.diffuse.g + m.diffuse.b;
+        float sumE = m.emissive.r + m.emissive.g + m.emissive.b;
+        float sumD = m.diffuse.r + m.diffuse.g + m.diffuse.b;
         order = sumD > 1e-6f ? sumE / sumD : 1e6f;
     }
 };
@@ -146,8 +151,10 @@ inline float ShareError(const Share& s, int ch, const Curve& f, float k, bool as
         worst = std::max(worst, std::fabs(diff));
     };
     if (asRamp) {
-        for (const Share::Pair& p : s.pairs)
-            add(RampFactor(s.original[ch][p.rest], f.at[p.rest]) * f.at[p.level] - s.original[ch][p.level], p.weight);
+        for (const Share::Pair& p : s.pairs) {
+            float kept = RampFactor(s.original[ch][p.rest], f.at[p.rest]);
+            add(kept * f.at[p.level] - s.original[ch][p.level], p.weight);
+        }
     } else {
         for (const auto& [b, w] : s.levels) add(k * f.at[b] - s.original[ch][b], w);
     }
@@ -191,7 +198,8 @@ inline float CurveScore(const std::vector<const Share*>& shares, int ch, float e
 
 // The merged curve of one channel: each share's own curve is tried, then a grid, then finer grids
 // round the best so far.
-inline ChannelFit FitChannel(const std::vector<const Share*>& shares, const std::vector<Material>& mats, int ch) {
+inline ChannelFit FitChannel(const std::vector<const Share*>& shares, const std::vector<Material>& mats,
+                             int ch) {
     float bestE = 0, bestD = 0, best = 1e30f;
     auto consider = [&](float e, float d) {
         e = std::clamp(e, 0.0f, 1.0f);
@@ -225,7 +233,9 @@ struct GroupFit {
     ChannelFit channel[3];
     std::vector<bool> asRamp;   // per share: drawn as a ramp
     std::vector<float> errors;  // per share, over the channels
-    float Worst() const { return errors.empty() ? 0.0f : *std::max_element(errors.begin(), errors.end()); }
+    float Worst() const {
+        return errors.empty() ? 0.0f : *std::max_element(errors.begin(), errors.end());
+    }
 };
 
 // The curves per channel, then for each share the better of a factor and a ramp (one choice for
@@ -253,7 +263,8 @@ inline GroupFit FitGroup(const std::vector<const Share*>& shares, const std::vec
 inline std::vector<GroupFit> GroupRuns(std::vector<const Share*> shares, const std::vector<Material>& mats,
                                        float tolerance) {
     std::stable_sort(shares.begin(), shares.end(), [](const Share* a, const Share* b) {
-        return std::tie(a->order, a->material, a->lightClass) < std::tie(b->order, b->material, b->lightClass);
+        return std::tie(a->order, a->material, a->lightClass) <
+               std::tie(b->order, b->material, b->lightClass);
     });
     std::vector<GroupFit> groups;
     std::vector<const Share*> run;
@@ -277,8 +288,8 @@ inline std::vector<GroupFit> GroupRuns(std::vector<const Share*> shares, const s
 
 // Runs first; then any two groups that fit one curve together become one, until none do (a dark
 // plain colour may ride with a picture that glows quite differently, as a ramp).
-inline std::vector<GroupFit> GroupShares(const std::vector<const Share*>& shares, const std::vector<Material>& mats,
-                                         float tolerance) {
+inline std::vector<GroupFit> GroupShares(const std::vector<const Share*>& shares,
+                                         const std::vector<Material>& mats, float tolerance) {
     std::vector<GroupFit> groups = GroupRuns(shares, mats, tolerance);
     for (bool merged = true; merged;) {
         merged = false;
@@ -306,8 +317,7 @@ inline float ErrorWithFactors(const GroupFit& g, const Share& s, const float k[3
 
 // Lets the shares of one pictured material within a group use one region where common factors keep
 // every one of them within the tolerance (a box glowing like its group needs no separate top and
-// sides, and its picture is stored once).
-// Returns the group's worst error afterwards.
+// sides, and its picture is stored once). Returns the group's worst error afterwards.
 inline float JoinShares(GroupFit* g, const std::vector<Material>& mats, float tolerance) {
     struct Cluster {
         std::vector<size_t> members;
@@ -328,7 +338,8 @@ inline float JoinShares(GroupFit* g, const std::vector<Material>& mats, float to
             std::vector<size_t> members = c.members;
             members.push_back(i);
             float k[3];
-            for (int ch = 0; ch < 3; ++ch) k[ch] = BestFactor(trial, ch, Curve(g->channel[ch].e, g->channel[ch].d));
+            for (int ch = 0; ch < 3; ++ch)
+                k[ch] = BestFactor(trial, ch, Curve(g->channel[ch].e, g->channel[ch].d));
             std::vector<float> errs;
             for (size_t m : members) errs.push_back(ErrorWithFactors(*g, *g->shares[m], k));
             if (*std::max_element(errs.begin(), errs.end()) > tolerance) continue;
@@ -350,14 +361,15 @@ inline float JoinShares(GroupFit* g, const std::vector<Material>& mats, float to
 struct Region {
     std::string texture;
     float k[3] = {1, 1, 1};
-    int rampOf = -1;                     // the ramp's share, which no other region repeats
-    Color curveE, curveD;                // a ramp's group curve
-    Material own;                        // and its own material
-    int block = kSolidBlock;             // side of the square it occupies, a power of two
+    int rampOf = -1;          // the ramp's share, which no other region repeats
+    Color curveE, curveD;     // a ramp's group curve
+    Material own;             // and its own material
+    int block = kSolidBlock;  // side of the square it occupies, a power of two
     int width = 1, height = 1, offsetX = 0, offsetY = 0;  // the picture inside the block
     int x = 0, y = 0;                                     // where the block sits in the atlas
     bool operator<(const Region& o) const {
-        return std::tie(texture, k[0], k[1], k[2], rampOf) < std::tie(o.texture, o.k[0], o.k[1], o.k[2], o.rampOf);
+        return std::tie(texture, k[0], k[1], k[2], rampOf) <
+               std::tie(o.texture, o.k[0], o.k[1], o.k[2], o.rampOf);
     }
 };
 
@@ -421,7 +433,8 @@ inline void PackBlocks(std::vector<Region>* regions, int* width, int* height) {
 inline RGBA RampTexel(const Region& r, int column) {
     float level = float(column) / float(r.width - 1), v[3];
     for (int ch = 0; ch < 3; ++ch)
-        v[ch] = RampFactor(Original(r.own, ch, level), Lit(Channel(r.curveE, ch), Channel(r.curveD, ch), level));
+        v[ch] = RampFactor(Original(r.own, ch, level),
+                           Lit(Channel(r.curveE, ch), Channel(r.curveD, ch), level));
     return {v[0], v[1], v[2], 1};
 }
 
@@ -578,7 +591,8 @@ public:
         report->worstError = PlaceRegions();
         PackBlocks(&regions_, &width_, &height_);
         *atlas = Image(width_, height_, {0, 0, 0, 1});
-        for (const Region& r : regions_) BakeRegion(r, r.texture.empty() ? nullptr : source_(r.texture), atlas);
+        for (const Region& r : regions_)
+            BakeRegion(r, r.texture.empty() ? nullptr : source_(r.texture), atlas);
         *out = Mesh{};
         WriteMaterials(out);
         WriteFaces(out);
@@ -603,7 +617,8 @@ private:
             if (m.texture.empty()) continue;
             pictures_[i] = source_(m.texture);
             if (!pictures_[i] || pictures_[i]->width <= 0 || pictures_[i]->height <= 0) {
-                *error = "material '" + m.name + "' names the picture " + m.texture + ", which the generator lacks";
+                *error = "material '" + m.name + "' names the picture " + m.texture +
+                         ", which the generator lacks";
                 return false;
             }
             for (const RGBA& px : pictures_[i]->px) keep_[i] = keep_[i] || px.a < 0.999f;
@@ -631,7 +646,8 @@ private:
         for (size_t f = 0; f < in_.faces.size(); ++f) {
             const Face& fc = in_.faces[f];
             if (keep_[fc.material]) continue;
-            faceClass_[f] = LightClass(in_, fc, settings_.toLight);
+            // Tilted far, a flat face meets all sorts of light: sorting by its modelled light is moot.
+            faceClass_[f] = settings_.tilt < 30 ? LightClass(in_, fc, settings_.toLight) : -1;
             Share& s = shares_[{fc.material, faceClass_[f]}];
             s.material = fc.material;
             s.lightClass = faceClass_[f];
@@ -765,7 +781,8 @@ private:
             for (uint32_t v : {fc.a, fc.b, fc.c})
                 tri.push_back({in_.vertices[v].p, in_.vertices[v].n, in_.vertices[v].u, in_.vertices[v].v});
             if (keep_[fc.material]) {
-                out->faces.push_back({Emit(out, tri[0]), Emit(out, tri[1]), Emit(out, tri[2]), keptIndex_[fc.material]});
+                out->faces.push_back(
+                    {Emit(out, tri[0]), Emit(out, tri[1]), Emit(out, tri[2]), keptIndex_[fc.material]});
                 continue;
             }
             auto [group, regionAt] = placed_.at(&shares_.at({fc.material, faceClass_[f]}));
@@ -778,7 +795,8 @@ private:
                 MapIntoRegion(r, &piece);
                 uint32_t first = Emit(out, piece[0]);
                 for (size_t i = 1; i + 1 < piece.size(); ++i)
-                    out->faces.push_back({first, Emit(out, piece[i]), Emit(out, piece[i + 1]), uint32_t(group)});
+                    out->faces.push_back(
+                        {first, Emit(out, piece[i]), Emit(out, piece[i + 1]), uint32_t(group)});
             }
         }
         newStart[in_.faces.size()] = out->faces.size();

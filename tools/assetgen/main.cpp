@@ -244,7 +244,8 @@ int RenderMeshFile(const std::string& file, const std::string& out) {
     }
     // A merged mesh draws from its atlas, which exists once the meshes have been merged again.
     bool atlas = false;
-    for (const Material& mt : m.materials) atlas = atlas || (!mt.texture.empty() && !TextureByName(mt.texture));
+    for (const Material& mt : m.materials)
+        atlas = atlas || (!mt.texture.empty() && !TextureByName(mt.texture));
     if (atlas) {
         for (const MeshAsset& a : ModelMeshes()) a.build();
         std::vector<RoomOutput> rooms;

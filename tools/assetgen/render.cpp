@@ -106,10 +106,11 @@ struct Raster {
                 float lit = std::max(0.0f, Dot(n, toLight));
                 RGBA t = Sample(tex, u, v);
                 // As the game's device: the light is clamped before the picture modulates it.
-                auto shade = [&](float e, float d, float tc) {
-                    return std::min(1.0f, e + d * lit) * std::clamp(tc, 0.0f, 1.0f);
+                auto shade = [&](float emissive, float diffuse, float tc) {
+                    return std::min(1.0f, emissive + diffuse * lit) * std::clamp(tc, 0.0f, 1.0f);
                 };
-                img->At(x, y) = {shade(mt.emissive.r, mt.diffuse.r, t.r), shade(mt.emissive.g, mt.diffuse.g, t.g),
+                img->At(x, y) = {shade(mt.emissive.r, mt.diffuse.r, t.r),
+                                 shade(mt.emissive.g, mt.diffuse.g, t.g),
                                  shade(mt.emissive.b, mt.diffuse.b, t.b), 1};
             }
     }
