@@ -15,8 +15,9 @@
 namespace ag {
 
 std::string& RoomsFolder() {
-    // The descriptions sit beside this source file; --rooms overrides it.
-    static std::string folder = (std::filesystem::path(__FILE__).parent_path() / "rooms").string();
+    // The build names the source tree's folder (a compiler cache may make __FILE__ relative);
+    // --rooms overrides it.
+    static std::string folder = SM_ROOMS_DIR;
     return folder;
 }
 
