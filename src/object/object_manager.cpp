@@ -13,20 +13,21 @@ namespace {
 constexpr float kNearPlayerDistance = 4.0f;
 
 // The only place objects are deleted. Voices and the listener follow an object's position every
-// frame, so the sound manager lets go of it first.
-void DestroyObject(CObjectBase* object) {
+// frame and the collision keeps candidates from one frame to the next, so both let go of it first.
+void DestroyObject(CObjectBase* object, CPlayerCollision* collision) {
     CSoundManager::Instance()->DetachObject(object);
+    if (collision) collision->Forget(object);
     delete object;
 }
 
 // Deletes and removes, front to back, every object the predicate picks; the rest keep their order.
 template <typename Pred>
-void DestroyWhere(std::vector<CObjectBase*>* list, Pred pick) {
+void DestroyWhere(std::vector<CObjectBase*>* list, CPlayerCollision* collision, Pred pick) {
     size_t kept = 0;
     for (size_t i = 0; i < list->size(); ++i) {
         CObjectBase* object = (*list)[i];
         if (pick(object)) {
-            DestroyObject(object);
+            DestroyObject(object, collision);
         } else {
             (*list)[kept++] = object;
         }
@@ -76,7 +77,7 @@ void CObjectManager::Init(CDirectX*) {
 
 void CObjectManager::Update() {
     UpdateWorldList(GetPlayer());
-    DestroyWhere(&objects, [](const CObjectBase* o) { return o->dead == 1; });
+    DestroyWhere(&objects, collision_.get(), [](const CObjectBase* o) { return o->dead == 1; });
     if (collision_ && FirstOfKind(Kind::PlayerFan)) {
         collision_->CastRays();
         collision_->ResolvePlayer();
@@ -105,7 +106,7 @@ void CObjectManager::UpdateScreenList() {
         CObjectBase* object = screenObjects[i];
         if (object->dead == 1) {
             screenObjects.erase(screenObjects.begin() + static_cast<std::ptrdiff_t>(i));
-            DestroyObject(object);
+            DestroyObject(object, collision_.get());
         } else {
             object->Update();
             ++i;
@@ -123,15 +124,15 @@ void CObjectManager::Draw(SceneContext* context) {
 }
 
 void CObjectManager::Release() {
-    DestroyWhere(&objects, [](const CObjectBase*) { return true; });
-    DestroyWhere(&screenObjects, [](const CObjectBase*) { return true; });
+    DestroyWhere(&objects, collision_.get(), [](const CObjectBase*) { return true; });
+    DestroyWhere(&screenObjects, collision_.get(), [](const CObjectBase*) { return true; });
 }
 
 void CObjectManager::ClearRoom() {
-    DestroyWhere(&objects, [](const CObjectBase* o) {
+    DestroyWhere(&objects, collision_.get(), [](const CObjectBase* o) {
         return !IsOneOf(o->kind, {Kind::Player, Kind::PlayerFan, Kind::FieldManager});
     });
-    DestroyWhere(&screenObjects, [](const CObjectBase* o) {
+    DestroyWhere(&screenObjects, collision_.get(), [](const CObjectBase* o) {
         return !IsOneOf(o->kind, {Kind::BlackScreen, Kind::UpperBar, Kind::LowerBar});
     });
 }

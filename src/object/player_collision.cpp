@@ -13,6 +13,8 @@ namespace {
 constexpr float kStandBelow = 0.72f;  // a floor hit nearer than this stands the player
 constexpr float kStandHeight = 0.7f;  // the body's centre above the floor when standing
 constexpr float kWallReach = 1.0f;    // the centre stays this far from walls ahead and from ceilings
+// Below this cosine between a ray and the face it hit, the face is seen edge-on and pushes nothing.
+constexpr float kMinFacing = 1e-4f;
 
 struct RayLayout {
     int32_t id;
@@ -139,13 +141,17 @@ D3DXVECTOR3 CPlayerCollision::PushOut(float reach, HitRay* ray, const CObjectBas
         n = object.hitMesh->faceNormals[ray->faceIndex];
     }
     ray->faceNormal = n;
-    D3DXVec3TransformNormal(&n, &n, &inverse);
+    // Normals go to world space by the inverse transpose of the world matrix: the inverse alone
+    // turns them the wrong way round for a rotated object (by -yaw instead of +yaw).
+    D3DXMATRIX normalMatrix;
+    D3DXMatrixTranspose(&normalMatrix, &inverse);
+    D3DXVec3TransformNormal(&n, &n, &normalMatrix);
     D3DXVec3Normalize(&n, &n);
     const D3DXVECTOR3 d = TurnedByYaw(-ray->direction, player.rotation.y);
     const float m = n.y * d.y + d.x * n.x + n.z * d.z;
-    // A degenerate face has a zero normal and a face seen edge-on no way out: reach / m would be
-    // infinite and the push NaN.
-    if (!(m != 0)) return none;
+    // A degenerate face has a zero normal and a face seen edge-on gives no direction out: reach / m
+    // would be huge or infinite and the push meaningless.
+    if (!(std::fabs(m) >= kMinFacing)) return none;
     const float h = std::fabs(reach / m);
     if (!(ray->distance < h)) return none;
     const float gap = h - ray->distance;
@@ -153,3 +159,10 @@ D3DXVECTOR3 CPlayerCollision::PushOut(float reach, HitRay* ray, const CObjectBas
 }
 
 void CPlayerCollision::ClearRays() { rays.clear(); }
+
+void CPlayerCollision::Forget(const CObjectBase* object) {
+    hitList.erase(std::remove(hitList.begin(), hitList.end(), object), hitList.end());
+    for (HitRay& ray : rays) {
+        if (ray.hitObject == object) ray.hitObject = nullptr;
+    }
+}

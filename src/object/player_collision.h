@@ -5,10 +5,12 @@
 // walls and ceilings. Owned by the object manager (made by its Init); the candidate list is
 // rebuilt by the manager's RebuildHitList at a scene's start and after every room change.
 //
-// Three departures from the old behaviour, on purpose: a down ray that meets nothing leaves the
-// player falling (it used to count as standing and lift the player by 1.7 every frame); a
-// candidate whose `world` cannot be inverted is skipped; a face without a normal (a degenerate
-// one) pushes nothing instead of pushing by NaN.
+// Departures from the old behaviour, on purpose: a down ray that meets nothing leaves the player
+// falling (it used to count as standing and lift the player by 1.7 every frame); a candidate whose
+// `world` cannot be inverted is skipped; a face without a normal (a degenerate one) or seen
+// edge-on pushes nothing instead of pushing by NaN or by a huge amount; a face normal goes to
+// world space by the inverse transpose of `world`, so a rotated object pushes along its own
+// normal; and an object the manager deletes leaves the candidates and the rays at once.
 //
 // IntersectMesh is the one ray-against-mesh query of the game: the player's rays here, the player
 // camera's line of sight and the fly box shadow's ground test all call it.
@@ -58,6 +60,9 @@ public:
     void ClearRays();
     // Empties the candidate list; the objects are not touched.
     void ClearHitList() { hitList.clear(); }
+    // Drops every reference to an object about to be deleted: from the candidates and from the
+    // rays that hit it. The object manager calls it for every object it deletes.
+    void Forget(const CObjectBase* object);
 
     // The object manager's RebuildHitList fills the list through these.
     void ClearCandidates() { ClearHitList(); }
@@ -65,7 +70,7 @@ public:
 
     float noHitDistance = -1.0f;
     std::vector<HitRay> rays;
-    // Borrowed; may name deleted objects between a room's ClearRoom and the next rebuild.
+    // Borrowed; never names a deleted object (see Forget).
     std::vector<CObjectBase*> hitList;
 };
 

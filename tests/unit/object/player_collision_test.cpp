@@ -5,6 +5,7 @@
 // the collision pass as the manager does: CastRays, then ResolvePlayer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -288,6 +289,94 @@ TEST_F(PlayerCollisionTest, AFlattenedDustPileStopsBeingTestedInTheSameFrame) {
     EXPECT_NEAR(player->groundDistance, 1.2f, 1e-6f);
     EXPECT_EQ(pile->ridden, 0);
     EXPECT_EQ(Collision()->hitList.size(), 2u) << "still listed, only skipped";
+}
+
+// Walking into a wall turned by each of these yaws, head on and at a slant: the push works along the
+// wall's own normal, so the player ends 1.0 in front of it, keeps what it walked along the wall,
+// and never gets nearer. Turning the normal by the inverse of `world` alone (as the old code did)
+// turns it by -yaw and shoves the player sideways, through the wall or out of the room.
+TEST_F(PlayerCollisionTest, ThePlayerWalkingIntoARotatedWallStopsAlongTheWallsOwnNormal) {
+    constexpr float kStep = 0.12f;  // full walking speed
+    constexpr int kFrames = 40;
+    const D3DXVECTOR3 centre(2, 5, 3);
+    for (float wallYaw : {0.0f, 20.0f, 45.0f, 90.0f, 137.5f}) {
+        for (float slant : {0.0f, 30.0f, -40.0f}) {
+            SCOPED_TRACE("wall turned " + std::to_string(wallYaw) + ", walking " + std::to_string(slant) +
+                         " off its normal");
+            const float r = wallYaw * 0.017453292f;
+            const D3DXVECTOR3 normal(std::sin(r), 0, std::cos(r));    // (0, 0, 1) turned by the yaw
+            const D3DXVECTOR3 along(std::cos(r), 0, -std::sin(r));    // in the wall, level
+            const D3DXVECTOR3 start = centre - 3.0f * normal;
+            StartRoom(start);
+            player->rotation.y = wallYaw + slant;
+            AddSolid(&wallMesh, Placed(centre, wallYaw));
+            const D3DXVECTOR3 step = kStep * TurnedByYaw({0, 0, 1}, player->rotation.y);
+            // How far the player's centre is in front of the wall, along its normal.
+            auto gapToWall = [&] {
+                const D3DXVECTOR3 offset = player->position - centre;
+                return -D3DXVec3Dot(&offset, &normal);
+            };
+            for (int i = 0; i < kFrames; ++i) {
+                player->position += step;
+                Frame();
+                ASSERT_GE(gapToWall(), 1.0f - 1e-3f) << "frame " << i;
+            }
+            const D3DXVECTOR3 moved = player->position - start;
+            EXPECT_NEAR(gapToWall(), 1.0f, 1e-3f);
+            EXPECT_NEAR(D3DXVec3Dot(&moved, &along), kFrames * D3DXVec3Dot(&step, &along), 1e-3f);
+            EXPECT_NEAR(player->position.y, start.y, 1e-5f);
+        }
+    }
+}
+
+// The player as a dust pile sees it: blowing, facing +z, never walking.
+class BlowingPlayer : public CObjectBase, public IDustTarget {
+public:
+    BlowingPlayer() { kind = Kind::Player; }
+    bool IsFanBlowing() const override { return true; }
+    D3DXVECTOR3 BodyFacing() const override { return {0, 0, 1}; }
+    bool IsAirborne() const override { return false; }
+    bool IsGliding() const override { return false; }
+    bool WalkedThisFrame() const override { return false; }
+    void SetSlowed() override {}
+};
+
+// A pile blown flat dies in the manager's sweep, between the updates and the rays of one frame.
+// The candidates and the rays that met it must let it go there: the old code kept it in the list
+// and read the freed pile in the same frame's CastRays.
+TEST_F(PlayerCollisionTest, ADustPileBlownAwayLeavesTheCandidatesAndTheRaysWhenItIsDeleted) {
+    manager->ResetForTests();
+    auto* blower = new BlowingPlayer;
+    blower->position = {0, 0.7f, 0};
+    manager->AddObject(blower);
+    auto* fan = new CObjectBase;
+    fan->kind = Kind::PlayerFan;
+    manager->AddObject(fan);
+    AddSolid(&floorMesh);
+    auto* pile = new CObjectDust;
+    pile->kind = Kind::ObjectDust;
+    pile->hitMesh = &wallMesh;  // its collision quad stands across the player's way, 3 ahead
+    pile->hitCheck = 1;
+    pile->height = 1.0f;
+    pile->position = {0, 0.7f, 3};
+    manager->AddObject(pile);
+    Collision();
+    ASSERT_EQ(Collision()->hitList.size(), 2u);
+
+    int frames = 0;
+    bool gone = false;
+    while (!gone && frames < 200) {
+        manager->Update();
+        ++frames;
+        gone = std::find(manager->objects.begin(), manager->objects.end(), pile) == manager->objects.end();
+        if (frames == 1) EXPECT_EQ(Ray(CPlayerCollision::kRayForward).hitObject, pile);
+    }
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(frames, 91);
+    EXPECT_EQ(Collision()->hitList.size(), 1u);
+    for (const HitRay& ray : Collision()->rays) EXPECT_NE(ray.hitObject, pile) << ray.id;
+    for (int i = 0; i < 600; ++i) manager->Update();
+    EXPECT_EQ(Ray(CPlayerCollision::kRayDown).hitObject, Collision()->hitList[0]);
 }
 
 // A candidate flattened to nothing has no inverse. The old code went on with whatever the
