@@ -75,6 +75,8 @@ bool FindDataDir(const Options& options, fs::path* out, std::string* error) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string* text) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;  // a folder opens, and reads as nothing
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream s;
@@ -95,6 +97,8 @@ struct Platforms {
     std::unique_ptr<IDialogs> dialogs;
 };
 
+constexpr uint64_t kFramesAfterLastEvent = 60;
+
 int Fail(const std::string& message, int code) {
     std::fprintf(stderr, "silvermoth: %s\n", message.c_str());
     return code;
@@ -110,7 +114,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::printf("%s\n", kUsage);
+        std::printf("%s\n%s\n", kUsage, kHelp);
         return 0;
     }
     if (options.version) {
@@ -131,7 +135,7 @@ int main(int argc, char** argv) {
     std::vector<InputEvent> events;
     if (!options.inputFile.empty()) {
         std::string text;
-        if (!ReadWholeFile(options.inputFile, &text)) return Fail(options.inputFile + ": cannot be read", 1);
+        if (!ReadWholeFile(options.inputFile, &text)) return Fail(options.inputFile + ": cannot be read as an input file", 1);
         if (!ParseInputScript(text, options.inputFile, &events, &error)) return Fail(error, 1);
     }
     bool scripted = options.headless || !options.inputFile.empty();
@@ -158,6 +162,9 @@ int main(int argc, char** argv) {
     if (scripted) {
         p.scriptInput = std::make_unique<CInputScript>(events);
         input = p.scriptInput.get();
+        // Nobody is there to end a headless replay: it ends a little after its last event.
+        if (options.headless && !options.inputFile.empty() && !options.frames)
+            options.frames = p.scriptInput->LastEventFrame() + kFramesAfterLastEvent;
     } else if (!options.recordFile.empty()) {
         p.recorder = CInputRecorder::Create(input, options.recordFile, &error);
         if (!p.recorder) return Fail(error, 1);
@@ -184,14 +191,27 @@ int main(int argc, char** argv) {
                                       : options.headless ? SceneManager::FullScreen::No
                                                          : SceneManager::FullScreen::Ask;
     SceneManager manager;
-    if (!options.viewMesh.empty()) manager.SetScene(0, std::make_unique<SceneViewMesh>(options.viewMesh));
+    SceneViewMesh* viewMesh = nullptr;
+    if (!options.viewMesh.empty()) {
+        auto scene = std::make_unique<SceneViewMesh>(options.viewMesh);
+        viewMesh = scene.get();
+        manager.SetScene(0, std::move(scene));
+    }
     if (options.room >= 0) SceneGame::SetStartRoom(options.room);
     if (!manager.Startup(answer, options.room >= 0 ? 1 : 0)) return 1;
+    if (viewMesh && !viewMesh->HasMesh()) {
+        manager.Shutdown();
+        return Fail(options.viewMesh + ": no mesh to show", 1);
+    }
 
     int exitCode = 0;
     for (uint64_t frame = 1;; ++frame) {
-        if (p.window && !p.window->PumpEvents()) break;
+        if (p.window && !p.window->PumpEvents()) {
+            if (p.recorder) p.recorder->RecordEnd(frame);
+            break;
+        }
         input->BeginFrame(frame);
+        if (p.scriptInput && p.scriptInput->EndRequested()) break;
         manager.RunFrame();
         if (trace.IsOpen()) trace.WriteFrame(frame, manager);
         if (auto it = shots.find(frame); it != shots.end()) {
@@ -206,8 +226,17 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "silvermoth: %s\n", error.c_str());
                     exitCode = 1;
                 }
+            shots.erase(it);
         }
         if (options.frames && frame >= options.frames) break;
+    }
+    // The program ended (Escape, the window closed) before these frames: say so, and fail.
+    for (const auto& [frame, files] : shots) {
+        for (const std::string& file : files) {
+            std::fprintf(stderr, "silvermoth: %s was not written: the program ended before frame %llu\n",
+                         file.c_str(), static_cast<unsigned long long>(frame));
+        }
+        exitCode = 1;
     }
     manager.Shutdown();
     // What a Windows program does as its single-instance managers are destroyed at exit.

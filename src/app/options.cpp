@@ -1,11 +1,30 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <string>
 
 const char* const kUsage =
     "usage: silvermoth [--windowed | --fullscreen] [--data DIR] [--seed N] [--headless] [--input FILE]\n"
     "                  [--record FILE] [--frames N] [--trace FILE] [--screenshot FRAME:FILE]...\n"
     "                  [--room N] [--view-mesh FILE] [--help] [--version]";
+
+const char* const kHelp =
+    "  --windowed, --fullscreen   answer the start-up question without asking\n"
+    "  --data DIR                 the data folder (else $SILVERMOTH_DATA, else data/ beside the\n"
+    "                             executable, else ../share/silvermoth)\n"
+    "  --seed N                   seed the random generator with N instead of the clock\n"
+    "  --headless                 no window, no sound output, a virtual clock: for tests and replays\n"
+    "  --input FILE               play an input file (FRAME key VK down|up, FRAME button left down|up,\n"
+    "                             FRAME mouse DX DY); Escape in it ends the program; a headless run\n"
+    "                             without --frames ends 60 frames after its last event\n"
+    "  --record FILE              write an input file while you play (needs a window, not --input)\n"
+    "  --frames N                 end after frame N\n"
+    "  --trace FILE               write the game's state, one JSON object per frame\n"
+    "  --screenshot FRAME:FILE    save the 640 x 480 picture of that frame as PNG (needs a window)\n"
+    "  --room N                   start the game directly in room N (0-4)\n"
+    "  --view-mesh FILE           show one mesh of the data folder, lit as in the game\n"
+    "  --help, --version          print this help or the version and end\n"
+    "exit codes: 0 normal end, 1 start-up failure or a screenshot not taken, 2 bad flags";
 
 namespace {
 
@@ -94,6 +113,17 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
     if (!out->inputFile.empty() && !out->recordFile.empty()) {
         *error = "--input and --record cannot be used together";
         return false;
+    }
+    if (out->headless && !out->recordFile.empty()) {
+        *error = "--record writes what a player does in the window: it cannot be used with --headless";
+        return false;
+    }
+    for (const auto& [frame, file] : out->screenshots) {
+        if (out->frames && frame > out->frames) {
+            *error = "--screenshot " + std::to_string(frame) + ":" + file + " comes after the last frame (--frames " +
+                     std::to_string(out->frames) + ")";
+            return false;
+        }
     }
     return true;
 }

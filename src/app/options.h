@@ -26,5 +26,6 @@ struct Options {
 };
 
 extern const char* const kUsage;
+extern const char* const kHelp;  // a line for every flag, printed by --help after kUsage
 
 bool ParseOptions(const std::vector<std::string>& args, Options* out, std::string* error);

@@ -64,6 +64,9 @@ void SceneGame::CreateFadeSprite(SceneContext* context) {
 
 void SceneGame::Init(SceneContext* context) {
     ShowCursor(false);
+    // Asking once forgets a tap of the quit key made before this game began (on the title), which
+    // would otherwise end the game in its first frame.
+    GetAsyncKeyState(kQuitKey);
     lastFrameTime = timeGetTime();
     CreatePlayerAndFan(context);
 

@@ -22,6 +22,8 @@ void SceneViewMesh::Init(SceneContext* context) {
     radius_ = std::max(D3DXVec3Length(&half), 0.01f);
 }
 
+bool SceneViewMesh::HasMesh() const { return mesh_ && mesh_->loaded && !mesh_->vertices.empty(); }
+
 int SceneViewMesh::Update(SceneContext* context) {
     IRenderDevice* device = context->directX->device;
     device->BeginScene();

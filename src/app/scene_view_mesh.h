@@ -17,6 +17,8 @@ public:
     void Init(SceneContext* context) override;
     int Update(SceneContext* context) override;
     void Release(SceneContext*) override {}
+    // After Init: the mesh was read and has something to show.
+    bool HasMesh() const;
 
 private:
     std::string fileName_;

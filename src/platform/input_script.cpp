@@ -129,6 +129,7 @@ void CInputScript::BeginFrame(uint64_t frame) {
         }
         held_[e.vk] = e.down;
         if (e.down) pressed_[e.vk] = true;
+        if (e.down && e.vk == VK_ESCAPE) endRequested_ = true;
     }
 }
 
@@ -211,3 +212,8 @@ void CInputRecorder::SetCursorPos(int x, int y) {
 }
 
 void CInputRecorder::ShowCursor(bool show) { live_->ShowCursor(show); }
+
+void CInputRecorder::RecordEnd(uint64_t frame) {
+    frame_ = frame;
+    Write("key 0x1B down");
+}

@@ -33,6 +33,11 @@ class CInputScript : public IInput {
 public:
     explicit CInputScript(std::vector<InputEvent> events);
     void BeginFrame(uint64_t frame) override;
+    // Escape went down in the frame begun last or before: the program ends there, before that
+    // frame runs, as it does when Escape is pressed in the window.
+    bool EndRequested() const { return endRequested_; }
+    // The frame of the last event; 0 for an empty file.
+    uint64_t LastEventFrame() const { return events_.empty() ? 0 : events_.back().frame; }
     int16_t GetKeyState(int vk) override;
     void GetCursorPos(int* x, int* y) override;
     void SetCursorPos(int x, int y) override;
@@ -44,6 +49,7 @@ private:
     std::map<int, bool> held_;
     std::map<int, bool> pressed_;
     int cursorX_ = 320, cursorY_ = 240;
+    bool endRequested_ = false;
 };
 
 class CInputRecorder : public IInput {
@@ -55,6 +61,9 @@ public:
     void GetCursorPos(int* x, int* y) override;
     void SetCursorPos(int x, int y) override;
     void ShowCursor(bool show) override;
+    // The window ended the program before `frame` ran: written as Escape at that frame, so the
+    // recording ends its playback at the same place.
+    void RecordEnd(uint64_t frame);
 
 private:
     CInputRecorder(IInput* live, std::ofstream out) : live_(live), out_(std::move(out)) {}

@@ -29,13 +29,24 @@ TEST(Options, RejectsUnknownFlagsAndBadValues) {
         {"--bogus"},           {"--frames"},           {"--frames", "0"},      {"--frames", "12x"},
         {"--seed", "-1"},      {"--seed", "99999999999"}, {"--screenshot", "x.png"}, {"--screenshot", "0:x.png"},
         {"--screenshot", "3:"}, {"--room", "5"},        {"--data", ""},         {"--headless", "--screenshot", "1:a.png"},
-        {"--input", "a", "--record", "b"},
+        {"--input", "a", "--record", "b"}, {"--headless", "--record", "b"},
+        {"--windowed", "--frames", "10", "--screenshot", "11:late.png"},
     };
     for (const auto& args : bad) {
         Options o;
         std::string error;
-        EXPECT_FALSE(ParseOptions(args, &o, &error)) << args[0];
+        EXPECT_FALSE(ParseOptions(args, &o, &error)) << args[0] << " " << args.back();
         EXPECT_FALSE(error.empty());
+    }
+}
+
+// Every flag the parser takes has its line in the help.
+TEST(Options, HelpHasALineForEveryFlag) {
+    const std::string help = kHelp;
+    for (const char* flag : {"--windowed", "--fullscreen", "--data", "--seed", "--headless", "--input", "--record",
+                             "--frames", "--trace", "--screenshot", "--room", "--view-mesh", "--help", "--version"}) {
+        EXPECT_NE(help.find(flag), std::string::npos) << flag;
+        EXPECT_NE(std::string(kUsage).find(flag), std::string::npos) << flag;
     }
 }
 
