@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Random play in the first room (tests/soak/random_input.sh) under whatever sanitizers the game
+# was built with: the run ends cleanly and the player never leaves the room (inside the walls or
+# the passage to the check point, above the floor, under the ceiling).
+#   SOAK_FRAMES (default 12000) and SOAK_SEED (default 1) choose the run; the long soak is
+#   SOAK_FRAMES=200000 ctest -R soak_room0.
+set -uo pipefail
+exe=$1 data=$2
+here=$(cd "$(dirname "$0")" && pwd)
+frames=${SOAK_FRAMES:-12000} seed=${SOAK_SEED:-1}
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+"$here/../soak/random_input.sh" "$seed" "$frames" >"$out/input.txt"
+mkfifo "$out/trace"
+# The trace is read as it is written, so a long soak needs no disk for it.
+awk '
+  match($0, /"player":\{"position":\[[^]]*\]/) {
+    split(substr($0, RSTART + 23, RLENGTH - 24), p, ",")
+    x = p[1] + 0; y = p[2] + 0; z = p[3] + 0; ++n
+    inside = (x >= -20 && x <= 20 && z >= -20 && z <= 20) || (x >= -3.5 && x <= 3.5 && z >= 20 && z <= 30.5)
+    if (!inside || y < 0 || y > 14) {
+      if (bad++ < 5) printf "frame %d: the player is out of the room at (%g, %g, %g)\n", n, x, y, z
+    }
+    cell[int((x + 20) / 4) "," int((z + 20) / 4)] = 1
+  }
+  END {
+    cells = 0; for (c in cell) ++cells
+    printf "%d frames traced, %d outside the room, %d of the room'"'"'s 4 x 4 cells visited\n", n, bad, cells
+    exit bad > 0
+  }' "$out/trace" >"$out/check" &
+checker=$!
+start=$(date +%s)
+"$exe" --headless --data "$data" --room 0 --seed 7 --input "$out/input.txt" --frames "$frames" \
+  --trace "$out/trace" >/dev/null 2>"$out/stderr"
+code=$?
+wait $checker; checked=$?
+cat "$out/check"
+[ $code -eq 0 ] || { echo "the game ended with code $code:"; grep -v "cannot be built yet" "$out/stderr" | head -40; exit 1; }
+[ $checked -eq 0 ] || exit 1
+grep -q "$frames frames traced" "$out/check" || { echo "the trace stopped early"; exit 1; }
+echo "ok: $frames frames of random play (seed $seed) in $(( $(date +%s) - start )) s"
