@@ -57,6 +57,7 @@ void CSoundBase::Load(std::string fileName) {
     if (!soundDevice) return;  // silent game: nothing to load into
     WaveFile wave;
     if (!wave.Open(fileName)) return SaySilent(wave.error());
+    if (!wave.warning().empty()) std::fprintf(stderr, "%s\n", wave.warning().c_str());
     std::vector<uint8_t> data(wave.dataSize);
     uint32_t got = 0;
     if (!wave.Read(wave.dataSize, data.data(), &got)) return SaySilent(wave.error());

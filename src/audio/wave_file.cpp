@@ -1,11 +1,9 @@
 #include "audio/wave_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "platform/file_read.h"
 
 namespace {
 
@@ -33,40 +31,51 @@ WaveFile::~WaveFile() = default;
 
 bool WaveFile::Open(const std::string& fileName) {
     Close();
-    name_ = fileName;
-    error_.clear();
-    std::error_code ec;
-    if (!std::filesystem::exists(fileName, ec)) return Fail("file not found");
-    if (!std::filesystem::is_regular_file(fileName, ec)) return Fail("not a regular file");
-    auto file = std::make_unique<std::ifstream>(fileName, std::ios::binary);
-    if (!file->is_open()) return Fail(std::string("cannot be opened (") + std::strerror(errno) + ")");
-    return OpenStream(std::move(file), fileName);
+    std::string error;
+    if (!ReadDataFile(fileName, &bytes_, &error)) {
+        error_ = error;
+        return false;
+    }
+    return OpenBytes(fileName);
 }
 
 bool WaveFile::OpenMemory(const std::string& name, const std::string& bytes) {
     Close();
-    return OpenStream(std::make_unique<std::istringstream>(bytes, std::ios::binary), name);
+    bytes_ = bytes;
+    return OpenBytes(name);
 }
 
 void WaveFile::Close() {
-    stream_.reset();
+    std::string().swap(bytes_);
+    open_ = false;
+    warning_.clear();
     format = WaveFormat{};
     dataSize = dataRemaining = 0;
     fileSize_ = riffEnd_ = readPos_ = 0;
 }
 
-bool WaveFile::OpenStream(std::unique_ptr<std::istream> stream, const std::string& name) {
+bool WaveFile::OpenBytes(const std::string& name) {
     name_ = name;
     error_.clear();
-    stream_ = std::move(stream);
-    stream_->seekg(0, std::ios::end);
-    std::streamoff size = stream_->tellg();
-    if (!*stream_ || size < 0) return Fail("cannot be read");
-    fileSize_ = static_cast<uint64_t>(size);
+    open_ = true;
+    fileSize_ = bytes_.size();
 
     Chunk fmt, data;
-    bool ok = ReadHeader() && FindChunk("fmt ", &fmt) && ReadFormat(fmt) && FindChunk("data", &data);
+    uint32_t declared = 0;
+    bool ok = ReadHeader() && FindChunk("fmt ", &fmt) && ReadFormat(fmt) &&
+              FindChunk("data", &data, true, &declared);
     if (!ok) return false;
+    if (data.size < declared) {
+        // Only whole sample frames play; a partial one at the cut is dropped.
+        const uint32_t frame = std::max<uint32_t>(format.blockAlign, 1);
+        const uint32_t whole = data.size - data.size % frame;
+        const std::string cut = "cut short: its 'data' chunk claims " + std::to_string(declared) +
+                                " bytes but only " + std::to_string(data.size) + " arrived";
+        if (whole == 0) return Fail(cut + ", not one whole sample frame");
+        warning_ = name_ + ": " + cut + "; playing " +
+                   (whole == data.size ? "those" : "the " + std::to_string(whole) + " that make whole sample frames");
+        data.size = whole;
+    }
     dataSize = dataRemaining = data.size;
     readPos_ = data.offset;
     return true;
@@ -85,19 +94,25 @@ bool WaveFile::ReadHeader() {
 
 // Walks the sub-chunks from the start of the RIFF data, so "fmt " and "data" may come in
 // any order with anything between them.
-bool WaveFile::FindChunk(const char id[4], Chunk* chunk) {
+bool WaveFile::FindChunk(const char id[4], Chunk* chunk, bool cutAllowed, uint32_t* declared) {
     uint64_t pos = kRiffHeaderSize;
     while (pos + kChunkHeaderSize <= riffEnd_) {
         uint8_t header[kChunkHeaderSize];
         if (!ReadBytes(pos, header, sizeof header)) return false;
         uint32_t size = Le32(header + 4);
         uint64_t start = pos + kChunkHeaderSize;
+        const bool wanted = std::memcmp(header, id, 4) == 0;
+        if (declared && wanted) *declared = size;
+        if (start + size > riffEnd_ && wanted && cutAllowed) {
+            *chunk = {start, static_cast<uint32_t>(riffEnd_ - start)};
+            return true;
+        }
         if (start + size > riffEnd_) {
             return Fail("chunk " + IdText(header) + " at byte " + std::to_string(pos) + " claims " +
                         std::to_string(size) + " bytes but only " + std::to_string(riffEnd_ - start) +
                         " are left in the file");
         }
-        if (std::memcmp(header, id, 4) == 0) {
+        if (wanted) {
             *chunk = {start, size};
             return true;
         }
@@ -137,7 +152,7 @@ bool WaveFile::ReadFormat(const Chunk& fmt) {
 
 bool WaveFile::Read(uint32_t count, uint8_t* dest, uint32_t* bytesRead) {
     *bytesRead = 0;
-    if (!stream_) {
+    if (!open_) {
         error_ = (name_.empty() ? std::string("wave file") : name_) + ": read while not open";
         return false;
     }
@@ -151,12 +166,10 @@ bool WaveFile::Read(uint32_t count, uint8_t* dest, uint32_t* bytesRead) {
 }
 
 bool WaveFile::ReadBytes(uint64_t offset, void* dest, uint32_t count) {
-    stream_->clear();
-    stream_->seekg(static_cast<std::streamoff>(offset));
-    stream_->read(static_cast<char*>(dest), count);
-    if (stream_->gcount() != static_cast<std::streamsize>(count)) {
+    if (offset > bytes_.size() || count > bytes_.size() - offset) {
         return Fail("read error at byte " + std::to_string(offset));
     }
+    std::memcpy(dest, bytes_.data() + offset, count);
     return true;
 }
 

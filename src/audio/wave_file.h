@@ -2,18 +2,17 @@
 // sound loader its format and then its sample bytes in pieces of any size. Owned by whoever
 // opens it, used once per sound file while loading and closed right after (CSoundManager).
 //
-// Open checks everything it can before the samples are read: the RIFF/WAVE header, a "fmt "
-// of at least 16 bytes and a "data" chunk, both found by id anywhere among the sub-chunks.
-// A sub-chunk that claims more bytes than the file holds is refused rather than clamped: a
-// cut-off file is a broken file, and a clear message beats playing whatever part of it arrived.
-// Only the outer RIFF size is taken leniently (cut to the file's end), since writers often get
-// it wrong by the pad byte of an odd last chunk while every chunk inside is whole.
+// Open reads the whole file into memory and checks everything it can before the samples are
+// read: the RIFF/WAVE header, a "fmt " of at least 16 bytes and a "data" chunk, both found by id
+// anywhere among the sub-chunks. The outer RIFF size is taken leniently (cut to the file's end),
+// since writers often get it wrong by the pad byte of an odd last chunk. A file cut off inside
+// its "data" chunk still opens with the whole sample frames that arrived, and says so in
+// warning(): a sound that stops early is better than none. Any other chunk found cut off before
+// "fmt " and "data" are reached is refused: what followed it is gone.
 // Every failure returns false and leaves the reason, naming the file, in error().
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
-#include <memory>
 #include <string>
 
 #include "platform/sound_device.h"
@@ -33,10 +32,12 @@ public:
     void Close();
 
     const std::string& error() const { return error_; }
-    bool isOpen() const { return stream_ != nullptr; }
+    // After a successful Open: empty, or one line naming the file that tells what it lacks.
+    const std::string& warning() const { return warning_; }
+    bool isOpen() const { return open_; }
 
     WaveFormat format;  // valid after a successful Open
-    uint32_t dataSize = 0;  // size of the "data" chunk
+    uint32_t dataSize = 0;  // sample bytes to hand out: the "data" chunk, or what arrived of it
     uint32_t dataRemaining = 0;  // counts down as Read hands bytes out
 
 private:
@@ -45,16 +46,20 @@ private:
         uint32_t size = 0;
     };
 
-    bool OpenStream(std::unique_ptr<std::istream> stream, const std::string& name);
+    bool OpenBytes(const std::string& name);
     bool ReadHeader();
-    bool FindChunk(const char id[4], Chunk* chunk);
+    // `cutAllowed`: a chunk that runs past the end of the file is taken with what arrived, its
+    // declared size left in *declared.
+    bool FindChunk(const char id[4], Chunk* chunk, bool cutAllowed = false, uint32_t* declared = nullptr);
     bool ReadFormat(const Chunk& fmt);
     bool ReadBytes(uint64_t offset, void* dest, uint32_t count);
     bool Fail(const std::string& what);
 
-    std::unique_ptr<std::istream> stream_;
+    std::string bytes_;  // the whole file
+    bool open_ = false;
     std::string name_;
     std::string error_;
+    std::string warning_;
     uint64_t fileSize_ = 0;
     uint64_t riffEnd_ = 0;  // end of the RIFF data, never past the end of the file
     uint64_t readPos_ = 0;  // next sample byte to hand out

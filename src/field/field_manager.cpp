@@ -11,6 +11,37 @@
 
 CFieldBase::~CFieldBase() = default;
 
+namespace {
+
+// Stands between the parser and the manager while one file is read, to tell whether the file
+// gave the room a record of its own.
+class RoomRecordCount : public IFieldRoom {
+public:
+    explicit RoomRecordCount(IFieldRoom* room) : room_(room) {}
+    void SetRoom(CMeshData* mesh, CMeshData* hitMesh, const D3DXVECTOR3& scale) override {
+        ++records;
+        room_->SetRoom(mesh, hitMesh, scale);
+    }
+    int records = 0;
+
+private:
+    IFieldRoom* room_;
+};
+
+// Without a room that loaded the player drops out of the world at once; say why.
+void SayWhatTheRoomLacks(const std::string& fileName, int records, const CMeshData* mesh,
+                         const CMeshData* hitMesh) {
+    if (records == 0) {
+        std::cerr << fileName << ": no \"field,\" record could be read; the room has no mesh of its own\n";
+    } else if (!mesh || !mesh->loaded) {
+        std::cerr << fileName << ": the room's mesh did not load; the room is not drawn\n";
+    } else if (hitMesh && !hitMesh->loaded) {
+        std::cerr << fileName << ": the room's collision mesh did not load; nothing in the room stops the player\n";
+    }
+}
+
+}  // namespace
+
 // The room records whose classes live outside the scenery are plugged in here, where the rooms are
 // read, rather than in the creator table.
 CFieldManager::CFieldManager() {
@@ -28,7 +59,8 @@ int CFieldManager::RoomIndexOf(const std::string& fileName) {
 void CFieldManager::ReadFieldFile(CDirectX* directX, const std::string& fileName) {
     const int index = RoomIndexOf(fileName);
     if (index >= 0) lastRoomRead_ = index;
-    ::ReadFieldFile(directX, fileName, this);
+    RoomRecordCount counted(this);
+    if (::ReadFieldFile(directX, fileName, &counted)) SayWhatTheRoomLacks(fileName, counted.records, mesh, hitMesh);
 }
 
 // The old room's objects are already gone when this runs, so a bad index leaves the room empty

@@ -3,27 +3,18 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <vector>
 
+#include "platform/file_read.h"
+
 namespace {
 
-// Where the value of `name` starts in `line`, or npos when there is none.
+// Where the value of `name` starts in `line`: just after the first "name(", npos when there is none.
 size_t ValueStart(const std::string& line, const std::string& name) {
-    const size_t p = line.find(name);
-    if (p == std::string::npos) return std::string::npos;
-    const size_t s = p + name.size() + 1;
-    return s <= line.size() ? s : std::string::npos;
-}
-
-// The text from `from` up to the first `stop` at or after it, or to the end of the line.
-std::string TextUpTo(const std::string& line, size_t from, char stop, size_t* next = nullptr) {
-    const size_t end = line.find(stop, from);
-    if (next) *next = end == std::string::npos ? std::string::npos : end + 1;
-    return line.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    const size_t p = line.find(name + "(");
+    return p == std::string::npos ? std::string::npos : p + name.size() + 1;
 }
 
 std::string Quoted(const std::string& text) {
@@ -31,12 +22,20 @@ std::string Quoted(const std::string& text) {
     return "\"" + (text.size() > kShown ? text.substr(0, kShown) + "..." : text) + "\"";
 }
 
+// The text without the spaces and tabs around it.
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 bool ToFloat(const std::string& text, float* out, std::string* error) {
-    const char* begin = text.c_str();
+    const std::string number = Trimmed(text);
+    const char* begin = number.c_str();
     char* end = nullptr;
     errno = 0;
     const float value = std::strtof(begin, &end);
-    if (end == begin) {
+    if (number.empty() || end != begin + number.size()) {
         *error = Quoted(text) + " is not a number";
         return false;
     }
@@ -53,11 +52,12 @@ bool ToFloat(const std::string& text, float* out, std::string* error) {
 }
 
 bool ToInt(const std::string& text, int32_t* out, std::string* error) {
-    const char* begin = text.c_str();
+    const std::string number = Trimmed(text);
+    const char* begin = number.c_str();
     char* end = nullptr;
     errno = 0;
     const long long value = std::strtoll(begin, &end, 10);
-    if (end == begin) {
+    if (number.empty() || end != begin + number.size()) {
         *error = Quoted(text) + " is not a whole number";
         return false;
     }
@@ -96,62 +96,97 @@ bool ReadRequired(const std::string& line, const char* name, Reader read, T* out
     return true;
 }
 
+// Names of files and of links between objects: an empty one names nothing.
 bool ReadRequiredText(const std::string& line, const char* name, std::string* out, std::string* error) {
-    const std::optional<std::string> value = ReadText(line, name);
+    std::string why;
+    const std::optional<std::string> value = ReadText(line, name, &why);
     if (!value) {
-        *error = Missing(name);
+        *error = why.empty() ? Missing(name) : std::string(name) + ": " + why;
+        return false;
+    }
+    if (value->empty()) {
+        *error = std::string(name) + ": the value is empty";
         return false;
     }
     *out = *value;
     return true;
 }
 
+// An optional attribute may be left out, but when it is written it must be whole.
+bool CheckOptional(const std::string& line, const char* name, std::string* error) {
+    std::string why;
+    if (ReadText(line, name, &why) || why.empty()) return true;
+    *error = std::string(name) + ": " + why;
+    return false;
+}
+
 }  // namespace
 
 // --- attribute readers -----------------------------------------------------------------------
 
-std::optional<std::string> ReadText(const std::string& line, const std::string& name) {
+std::optional<std::string> ReadText(const std::string& line, const std::string& name, std::string* error) {
+    error->clear();
     const size_t s = ValueStart(line, name);
     if (s == std::string::npos) return std::nullopt;
-    return TextUpTo(line, s, ')');
+    const size_t end = line.find(')', s);
+    if (end == std::string::npos) {
+        *error = "no \")\" closes the value";
+        return std::nullopt;
+    }
+    std::string value = line.substr(s, end - s);
+    // A value cannot hold "(": it is the next attribute, reached because this one was not closed.
+    if (value.find('(') != std::string::npos) {
+        *error = "the value " + Quoted(value) + " holds a \"(\": a \")\" is missing";
+        return std::nullopt;
+    }
+    return value;
 }
 
-std::string ReadHitCheck(const std::string& line) { return ReadText(line, "hitcheck").value_or("none"); }
+std::optional<std::string> ReadHitCheck(const std::string& line, std::string* error) {
+    const std::optional<std::string> text = ReadText(line, "hitcheck", error);
+    if (!text && error->empty()) return "none";
+    return text;
+}
 
 std::optional<D3DXVECTOR3> ReadVector(const std::string& line, const std::string& name, std::string* error) {
-    error->clear();
-    size_t at = ValueStart(line, name);
-    if (at == std::string::npos) return std::nullopt;
-    const char stops[3] = {',', ',', ')'};
-    float parts[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        if (at == std::string::npos) {
-            *error = "needs three numbers x,y,z";
-            return std::nullopt;
+    const std::optional<std::string> text = ReadText(line, name, error);
+    if (!text) return std::nullopt;
+    std::vector<std::string> parts(1);
+    for (char c : *text) {
+        if (c == ',') {
+            parts.emplace_back();
+        } else {
+            parts.back() += c;
         }
-        if (!ToFloat(TextUpTo(line, at, stops[i], &at), &parts[i], error)) return std::nullopt;
     }
-    return D3DXVECTOR3(parts[0], parts[1], parts[2]);
+    if (parts.size() != 3) {
+        *error = "needs three numbers x,y,z, not " + std::to_string(parts.size()) + " in " + Quoted(*text);
+        return std::nullopt;
+    }
+    float v[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        if (!ToFloat(parts[i], &v[i], error)) return std::nullopt;
+    }
+    return D3DXVECTOR3(v[0], v[1], v[2]);
 }
 
 std::optional<float> ReadFloat(const std::string& line, const std::string& name, std::string* error) {
-    error->clear();
-    const std::optional<std::string> text = ReadText(line, name);
+    const std::optional<std::string> text = ReadText(line, name, error);
     float value = 0;
     if (!text || !ToFloat(*text, &value, error)) return std::nullopt;
     return value;
 }
 
 std::optional<int32_t> ReadInt(const std::string& line, const std::string& name, std::string* error) {
-    error->clear();
-    const std::optional<std::string> text = ReadText(line, name);
+    const std::optional<std::string> text = ReadText(line, name, error);
     int32_t value = 0;
     if (!text || !ToInt(*text, &value, error)) return std::nullopt;
     return value;
 }
 
 int ReadFlag(const std::string& line, const std::string& name) {
-    return ReadText(line, name).value_or("") == "TRUE" ? 1 : 0;
+    std::string error;
+    return ReadText(line, name, &error).value_or("") == "TRUE" ? 1 : 0;
 }
 
 // --- records ---------------------------------------------------------------------------------
@@ -177,8 +212,14 @@ bool ReadFieldRecord(const std::string& line, const FieldRecordKind& kind, Field
         if ((a & n.bit) && !ReadRequired(line, n.name, ReadInt, n.value, error)) return false;
     }
     if ((a & kAttrRot) && !ReadRequired(line, "rot", ReadFloat, &out->rot, error)) return false;
-    if (a & kAttrHitCheck) out->hitCheck = ReadHitCheck(line);
-    if (a & kAttrFlg1) out->flg1 = ReadFlag(line);
+    if (a & kAttrHitCheck) {
+        if (!CheckOptional(line, "hitcheck", error)) return false;
+        out->hitCheck = *ReadHitCheck(line, error);
+    }
+    if (a & kAttrFlg1) {
+        if (!CheckOptional(line, "flg1", error)) return false;
+        out->flg1 = ReadFlag(line);
+    }
     return true;
 }
 
@@ -191,18 +232,22 @@ void FieldParse::ReportUnavailable(const std::string& keyword) {
     Report("\"" + keyword + "\" records cannot be built yet; skipped (said once per file)");
 }
 
-// Every record of the line is read before anything is built, so a bad line builds nothing.
+// Every record of the line is read before anything is built. A record that cannot be read is
+// reported and left out; the others of the line are still built, in their order.
 void ParseLine(FieldParse& parse, const std::string& line) {
     const std::vector<const FieldRecordKind*> kinds = RecordsOf(line);
     std::vector<FieldRecord> records(kinds.size());
+    std::vector<bool> readable(kinds.size(), false);
     for (size_t i = 0; i < kinds.size(); ++i) {
         std::string error;
-        if (!ReadFieldRecord(line, *kinds[i], &records[i], &error)) {
-            parse.Report("\"" + std::string(kinds[i]->keyword) + "\" record: " + error + "; line skipped");
-            return;
+        readable[i] = ReadFieldRecord(line, *kinds[i], &records[i], &error);
+        if (!readable[i]) {
+            parse.Report("\"" + std::string(kinds[i]->keyword) + "\" record: " + error +
+                         (kinds.size() == 1 ? "; line skipped" : "; record skipped"));
         }
     }
     for (size_t i = 0; i < kinds.size(); ++i) {
+        if (!readable[i]) continue;
         if (kinds[i]->create) {
             kinds[i]->create(parse, records[i]);
         } else {
@@ -225,16 +270,12 @@ void ParseStream(std::istream& in, FieldParse& parse) {
 }  // namespace
 
 bool ReadFieldFile(CDirectX* device, const std::string& fileName, IFieldRoom* room) {
-    std::error_code ec;
-    std::ifstream in;
-    // A directory opens as a stream that reads nothing: refuse it like a missing file.
-    if (!std::filesystem::is_directory(fileName, ec)) in.open(fileName, std::ios::binary);
-    if (!in.is_open()) {
-        std::cerr << fileName << ": cannot open the room file; the room stays empty\n";
+    std::string text, error;
+    if (!ReadDataFile(fileName, &text, &error)) {
+        std::cerr << error << "; the room stays empty\n";
         return false;
     }
-    FieldParse parse{device, room, fileName};
-    ParseStream(in, parse);
+    ReadFieldText(device, text, fileName, room);
     return true;
 }
 

@@ -1,15 +1,18 @@
 // Room files ("Field/*.txt"): one record a line, each naming a kind of thing to put into the room
 // and its attributes, written name(value) or name(x,y,z). A line is classified by searching for
-// keyword texts anywhere in it, and every attribute is taken from the first place its name occurs
-// in the line, so a value that happens to contain a keyword or another attribute's name changes
-// what the line means; the room files are written with that in mind.
+// keyword texts anywhere in it, and every attribute is taken from the first place "name(" occurs
+// in the line, so a value that happens to contain a keyword, or a name that ends another one
+// ("drive(" inside "ondrive("), changes what the line means; the room files are written with that
+// in mind.
 //
 // Owned by the field code. The game scene reads the first room through ReadFieldFile at start, the
 // room change (the field manager's LoadField) the later ones. What each record creates lives in
 // field_population. ReadFlag is shared with the scenario parser.
 //
-// Bad lines (a required attribute missing, a number that cannot be read) are skipped with one
-// message "<file>: line N: <what>" on stderr; reading goes on with the next line.
+// A record that cannot be read (a required attribute missing or empty, a value without its ")",
+// a vector that is not three numbers, a number with anything else in its place) is skipped with
+// one message "<file>: line N: <what>" on stderr; the other records of its line are still built
+// and reading goes on with the next line.
 #pragma once
 
 #include <cstdint>
@@ -23,21 +26,21 @@ class CDirectX;
 struct CMeshData;
 
 // --- attribute readers -----------------------------------------------------------------------
-// Each searches `line` for the first occurrence of `name`; the value starts one character after
-// the name (the opening parenthesis is skipped whatever it is) and ends at the first ")" after it,
-// or at the end of the line. Nothing is trimmed. Numbers take the longest leading part that reads
-// as one (leading white space skipped, the rest ignored); a value with no number at its start, out
-// of range or not finite is an error, described in *error.
+// Each searches `line` for the first occurrence of `name` followed by "("; the value is the text
+// from there to the first ")" after it. Nothing is trimmed from text values. A number must be the
+// whole of its text, spaces and tabs around it aside; a vector is three such numbers separated by
+// ",". An attribute that is absent gives nullopt with *error empty; one that is written wrong
+// (no ")", not a number, out of range, not finite, not three numbers) gives nullopt with *error
+// saying why.
 
-// Empty when the name does not occur, or occurs at the very end of the line.
-std::optional<std::string> ReadText(const std::string& line, const std::string& name);
+std::optional<std::string> ReadText(const std::string& line, const std::string& name, std::string* error);
 // The "hitcheck" value, "none" when the line has none.
-std::string ReadHitCheck(const std::string& line);
-// x up to the first ",", y up to the next ",", z up to the next ")".
+std::optional<std::string> ReadHitCheck(const std::string& line, std::string* error);
 std::optional<D3DXVECTOR3> ReadVector(const std::string& line, const std::string& name, std::string* error);
 std::optional<float> ReadFloat(const std::string& line, const std::string& name, std::string* error);
 std::optional<int32_t> ReadInt(const std::string& line, const std::string& name, std::string* error);
-// 1 exactly when the value is the text "TRUE"; 0 when it is anything else or the name is absent.
+// 1 exactly when the value is the text "TRUE"; 0 when it is anything else, not closed, or the name
+// is absent.
 int ReadFlag(const std::string& line, const std::string& name = "flg1");
 
 // --- records ---------------------------------------------------------------------------------
@@ -117,8 +120,8 @@ bool ReadFieldRecord(const std::string& line, const FieldRecordKind& kind, Field
 
 // Classifies one line of parse.fileName (line parse.lineNumber) and builds its records.
 void ParseLine(FieldParse& parse, const std::string& line);
-// Reads a room file line by line. A file that cannot be opened makes nothing and says so; returns
-// whether it could be opened.
+// Reads a room file line by line. A file that cannot be read (missing, a folder, ...) makes nothing
+// and says so; returns whether it could be read.
 bool ReadFieldFile(CDirectX* device, const std::string& fileName, IFieldRoom* room);
 // The same on text already in memory; `fileName` names it in messages.
 void ReadFieldText(CDirectX* device, const std::string& text, const std::string& fileName, IFieldRoom* room);

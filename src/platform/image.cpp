@@ -4,9 +4,10 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <vector>
+
+#include "platform/file_read.h"
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -36,20 +37,6 @@ namespace {
 
 void SetError(std::string* error, const std::string& text) {
     if (error) *error = text;
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* out, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        SetError(error, path + ": cannot open the file");
-        return false;
-    }
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        SetError(error, path + ": read error");
-        return false;
-    }
-    return true;
 }
 
 // stb writes through a callback so that a path with odd characters or a full disk is
@@ -95,10 +82,10 @@ bool LoadImageMemory(const unsigned char* data, size_t size, Image* out, std::st
 }
 
 bool LoadImageFile(const std::string& path, Image* out, std::string* error) {
-    std::vector<unsigned char> bytes;
-    if (!ReadWholeFile(path, &bytes, error)) return false;
+    std::string bytes;
+    if (!ReadDataFile(path, &bytes, error)) return false;
     std::string reason;
-    if (!LoadImageMemory(bytes.data(), bytes.size(), out, &reason)) {
+    if (!LoadImageMemory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), out, &reason)) {
         SetError(error, path + ": " + reason);
         return false;
     }

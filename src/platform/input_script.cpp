@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/file_read.h"
+
 namespace {
 
 bool ParseInt(const std::string& word, long long* out) {
@@ -115,6 +117,11 @@ bool ParseInputScript(const std::string& text, const std::string& name, std::vec
     std::stable_sort(out->begin(), out->end(),
                      [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
     return true;
+}
+
+bool LoadInputScript(const std::string& path, std::vector<InputEvent>* out, std::string* error) {
+    std::string text;
+    return ReadDataFile(path, &text, error) && ParseInputScript(text, path, out, error);
 }
 
 CInputScript::CInputScript(std::vector<InputEvent> events) : events_(std::move(events)) {}

@@ -28,6 +28,9 @@ struct InputEvent {
 // Parses the text of an input file. On a bad line returns false with "<name>: line N: <why>".
 bool ParseInputScript(const std::string& text, const std::string& name, std::vector<InputEvent>* out,
                       std::string* error);
+// Reads and parses the input file at `path`; a file that cannot be read (missing, a folder, ...)
+// fails like a bad line, with one message "<path>: <why>".
+bool LoadInputScript(const std::string& path, std::vector<InputEvent>* out, std::string* error);
 
 class CInputScript : public IInput {
 public:

@@ -8,14 +8,14 @@
 #include "platform/xfile.h"
 
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <new>
 #include <string_view>
+
+#include "platform/file_read.h"
 
 namespace {
 
@@ -855,24 +855,8 @@ bool ReadXFileMemory(const char* data, size_t size, const std::string& name, XMe
 }
 
 bool ReadXFile(const std::string& path, XMeshData* out, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *out = XMeshData{};
-        if (error) *error = path + ": cannot open the file (" + std::strerror(errno) + ")";
-        return false;
-    }
+    *out = XMeshData{};
     std::string bytes;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        bytes.resize(static_cast<size_t>(size));
-        in.read(bytes.data(), size);
-    }
-    if (size < 0 || !in) {
-        *out = XMeshData{};
-        if (error) *error = path + ": read error";
-        return false;
-    }
+    if (!ReadDataFile(path, &bytes, error)) return false;
     return ReadXFileMemory(bytes.data(), bytes.size(), path, out, error);
 }

@@ -2,6 +2,7 @@
 // never crash, loop or leak. Records that would open files named by the input ("field,", and
 // "object," with its mesh name) are only checked, not built; everything else is built for real and
 // the world is emptied after each input.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
@@ -22,7 +23,7 @@ void CheckRecord(FieldParse&, const FieldRecord& record) {
     const float values[] = {record.pos.x, record.pos.y, record.pos.z, record.ang.x, record.ang.y,
                             record.ang.z, record.scale.x, record.scale.y, record.scale.z, record.rot};
     for (float v : values) {
-        if (!(v == v) || v > 3.5e38f || v < -3.5e38f) __builtin_trap();
+        if (!std::isfinite(v)) __builtin_trap();
     }
     if (record.flg1 != 0 && record.flg1 != 1) __builtin_trap();
 }

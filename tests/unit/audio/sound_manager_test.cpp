@@ -256,6 +256,21 @@ TEST_F(SoundManagerTest, BadFileGivesSilentVoicesAndOneMessage) {
     }
 }
 
+// A file cut off inside its samples still plays, as long as what arrived; one message says so.
+TEST_F(SoundManagerTest, ACutFilePlaysWhatArrivedWithOneMessage) {
+    const std::string whole = MonoWave(8 * 500);  // 500 ms, 16 bits at 8000 Hz
+    const std::string file = dir.Write("Gate_Open.wav", whole.substr(0, 44 + 8 * 2 * 200));
+    testing::internal::CaptureStderr();
+    sounds->Load(1, 12, nullptr, file);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, file + ": cut short: its 'data' chunk claims 8000 bytes but only 3200 arrived; playing those\n");
+    sounds->Play(12, 0);
+    clock->Sleep(199);
+    EXPECT_EQ(sounds->PlayingIds(), std::vector<int>{12});
+    clock->Sleep(1);
+    EXPECT_TRUE(sounds->PlayingIds().empty());
+}
+
 TEST_F(SoundManagerTest, WithoutADeviceEverythingWorksSilently) {
     CSoundManager::ResetForTests();
     sounds->Init(nullptr);

@@ -64,6 +64,7 @@ TEST(WaveFile, OpensEveryAcceptedLayout) {
             EXPECT_EQ(std::string(wave.format.extra.begin(), wave.format.extra.end()), c.extra);
             EXPECT_EQ(wave.dataSize, c.data.size());
             EXPECT_EQ(ReadAll(wave), c.data);
+            EXPECT_EQ(wave.warning(), "");
         }
     }
 }
@@ -101,8 +102,12 @@ TEST(WaveFile, RefusesBrokenFilesWithTheReason) {
          "too short for its extra-size field"},
         {"extra bytes missing", Riff(Chunk("fmt ", FormatBlock(2, 1, 8000, 4) + Le16(4) + "ab") + data),
          "too short for its 4 extra bytes"},
-        {"data cut short", whole.substr(0, whole.size() - 4),
-         "chunk 'data' at byte 36 claims 10 bytes but only 6"},
+        // Cut inside the first sample frame: nothing to play.
+        {"data cut before a whole frame", Riff(Pcm16Fmt(2) + Chunk("data", Bytes(8))).substr(0, 44 + 3),
+         "cut short: its 'data' chunk claims 8 bytes but only 3 arrived, not one whole sample frame"},
+        // With "data" first, the cut took the format away.
+        {"data first, cut", Riff(Chunk("data", Bytes(10)) + fmt).substr(0, 28),
+         "chunk 'data' at byte 12 claims 10 bytes but only 8 are left"},
         {"cut inside fmt", whole.substr(0, 24), "chunk 'fmt ' at byte 12 claims 16 bytes but only 4"},
         {"LIST overruns", Riff(fmt + "LIST" + Le32(1000) + "INFO" + data),
          "chunk 'LIST' at byte 36 claims 1000"},
@@ -135,7 +140,44 @@ TEST(WaveFile, RefusesWhatIsNotAReadableFile) {
     EXPECT_EQ(wave.error(), dir.Path("missing.wav") + ": file not found");
     std::filesystem::create_directory(dir.Path("folder.wav"));
     EXPECT_FALSE(wave.Open(dir.Path("folder.wav")));
-    EXPECT_EQ(wave.error(), dir.Path("folder.wav") + ": not a regular file");
+    EXPECT_EQ(wave.error(), dir.Path("folder.wav") + ": is a folder, not a file");
+    EXPECT_FALSE(wave.isOpen());
+}
+
+struct Cut {
+    const char* name;
+    std::string whole;  // the file as written
+    size_t dataArrived;  // bytes of its 12-byte "data" chunk left after the cut
+    size_t played;
+    const char* warning;
+};
+
+// A file cut off inside its samples plays the whole sample frames that arrived.
+TEST(WaveFile, ACutDataChunkPlaysTheWholeFramesThatArrived) {
+    const std::string data = Bytes(12, 0x30);
+    const std::string mono = Riff(Pcm16Fmt(1) + Chunk("data", data));  // frames of 2 bytes
+    const std::string stereo = Riff(Pcm16Fmt(2) + Chunk("data", data));  // frames of 4 bytes
+    const Cut cases[] = {
+        {"mono, cut between frames", mono, 6, 6, "claims 12 bytes but only 6 arrived; playing those"},
+        {"mono, cut inside a frame", mono, 7, 6,
+         "claims 12 bytes but only 7 arrived; playing the 6 that make whole sample frames"},
+        {"stereo, cut inside a frame", stereo, 7, 4,
+         "claims 12 bytes but only 7 arrived; playing the 4 that make whole sample frames"},
+        {"the last byte missing", stereo, 11, 8,
+         "claims 12 bytes but only 11 arrived; playing the 8 that make whole sample frames"},
+    };
+    TempDir dir("wave");
+    for (const Cut& c : cases) {
+        for (Source source : {Source::File, Source::Memory}) {
+            SCOPED_TRACE(std::string(c.name) + (source == Source::File ? " (file)" : " (memory)"));
+            const size_t dataStart = 44;  // RIFF header, 24 bytes of "fmt ", the "data" header
+            WaveFile wave;
+            ASSERT_TRUE(OpenVia(source, wave, dir, c.whole.substr(0, dataStart + c.dataArrived))) << wave.error();
+            EXPECT_EQ(wave.warning(), dir.Path("case.wav") + ": cut short: its 'data' chunk " + c.warning);
+            EXPECT_EQ(wave.dataSize, c.played);
+            EXPECT_EQ(ReadAll(wave), data.substr(0, c.played));
+        }
+    }
 }
 
 TEST(WaveFile, ReadsInPiecesAndThenReturnsNothing) {

@@ -146,10 +146,42 @@ TEST_F(FieldManagerTest, AFileWithoutARoomRecordKeepsTheRoom) {
     CFieldManager* manager = MakeManager();
     manager->LoadField(1);
     WriteRoom(CFieldManager::kRoomFiles[4], "book, pos(0,0,0) ang(0,0,0)\n");
+    testing::internal::CaptureStderr();
     manager->LoadField(4);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Field/Boiler.txt: no \"field,\" record could be read; the room has no mesh of its own\n");
     EXPECT_EQ(manager->mesh->fileName, RoomMesh(1));
     EXPECT_EQ(manager->hitMesh->fileName, RoomHitMesh(1));
     EXPECT_EQ(manager->fieldScale, D3DXVECTOR3(2, 1, 1));
+}
+
+// Without a room that loads, the player drops out of the world at once: the file says why.
+TEST_F(FieldManagerTest, ARoomFileWithoutARoomThatLoadsSaysSo) {
+    const std::string good = "field, name(" + RoomMesh(2) + ") hitcheck(" + RoomHitMesh(2) + ") scale(1,1,1)\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {good, ""},
+        {"player, pos(0,0,0) ang(0,0,0)\n",
+         "Field/Loft.txt: no \"field,\" record could be read; the room has no mesh of its own\n"},
+        {"field, name(" + RoomMesh(2) + ") hitcheck(" + RoomHitMesh(2) + ") scale(1,1)\n",
+         "Field/Loft.txt: line 1: \"field,\" record: scale: needs three numbers x,y,z, not 2 in \"1,1\"; "
+         "line skipped\n"
+         "Field/Loft.txt: no \"field,\" record could be read; the room has no mesh of its own\n"},
+        {"field, name(xfile/Field/Gone.x) hitcheck(" + RoomHitMesh(2) + ") scale(1,1,1)\n",
+         "xfile/Field/Gone.x: file not found\n"
+         "Field/Loft.txt: the room's mesh did not load; the room is not drawn\n"},
+        {"field, name(" + RoomMesh(2) + ") hitcheck(xfile/Field/Gone_Hit.x) scale(1,1,1)\n",
+         "xfile/Field/Gone_Hit.x: file not found\n"
+         "Field/Loft.txt: the room's collision mesh did not load; nothing in the room stops the player\n"},
+    };
+    CFieldManager* manager = MakeManager();
+    for (const auto& [text, said] : cases) {
+        SCOPED_TRACE(text);
+        WriteRoom(CFieldManager::kRoomFiles[2], text);
+        CObjectManager::Instance()->ClearRoom();
+        testing::internal::CaptureStderr();
+        manager->LoadField(2);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), said);
+    }
 }
 
 TEST_F(FieldManagerTest, AGameWithoutAFirstRoomDrawsNothing) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,38 +20,50 @@ struct TextCase {
     const char* line;
     const char* name;
     std::optional<std::string> expected;
+    const char* errorPart = "";  // empty: no error
 };
 
 TEST(FieldAttributes, TextIsTakenFromTheFirstOccurrenceOfTheName) {
     const TextCase cases[] = {
         {"object, name(xfile/Object/Book.x) pos(0,0,0)", "name", "xfile/Object/Book.x"},
         {"object, name( spaced ) pos(0,0,0)", "name", " spaced "},
-        // "drive" first occurs inside "ondrive": the reader takes that value.
+        // "drive(" first occurs inside "ondrive(": the reader takes that value.
         {"fan, ondrive(door) drive(wheel)", "drive", "door"},
         {"fan, drive(wheel) ondrive(door)", "drive", "wheel"},
-        // The character after the name is skipped whatever it is.
-        {"x, event[Event/a.txt)", "event", "Event/a.txt"},
-        // No closing parenthesis: the rest of the line.
-        {"x, event(Event/a.txt", "event", "Event/a.txt"},
+        // Only the name followed by "(" counts.
+        {"point, event(Event/name.txt) name(a.x)", "name", "a.x"},
+        {"x, event[Event/a.txt)", "event", std::nullopt},
         {"x, event()", "event", ""},
         {"x, pos(1,2,3)", "event", std::nullopt},
         {"x, event", "event", std::nullopt},
+        // A value must be closed before the next attribute opens.
+        {"x, event(Event/a.txt", "event", std::nullopt, "no \")\" closes the value"},
+        {"x, name(a.x pos(0,0,0)", "name", std::nullopt, "\"a.x pos(0,0,0\" holds a \"(\""},
     };
     for (const TextCase& c : cases) {
-        EXPECT_EQ(ReadText(c.line, c.name), c.expected) << c.line;
+        std::string error;
+        EXPECT_EQ(ReadText(c.line, c.name, &error), c.expected) << c.line;
+        if (*c.errorPart) {
+            EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.line << ": " << error;
+        } else {
+            EXPECT_EQ(error, "") << c.line;
+        }
     }
 }
 
 TEST(FieldAttributes, HitCheckIsNoneWhenAbsent) {
-    EXPECT_EQ(ReadHitCheck("object, name(a.x) flg1(TRUE)"), "none");
-    EXPECT_EQ(ReadHitCheck("object, hitcheck(xfile/Collision/Cage.x)"), "xfile/Collision/Cage.x");
+    std::string error;
+    EXPECT_EQ(ReadHitCheck("object, name(a.x) flg1(TRUE)", &error), "none");
+    EXPECT_EQ(ReadHitCheck("object, hitcheck(xfile/Collision/Cage.x)", &error), "xfile/Collision/Cage.x");
+    EXPECT_EQ(ReadHitCheck("object, hitcheck(xfile/Collision/Cage.x", &error), std::nullopt);
+    EXPECT_EQ(error, "no \")\" closes the value");
 }
 
 TEST(FieldAttributes, FlagIsOnOnlyForExactlyTRUE) {
     const std::pair<const char*, int> cases[] = {
         {"object, flg1(TRUE)", 1}, {"object, flg1(true)", 0}, {"object, flg1(TRUE )", 0},
         {"object, flg1(TRUEX)", 0}, {"object, flg1(FALSE)", 0}, {"object, pos(0,0,0)", 0},
-        {"object, flg1(TRUE", 1},
+        {"object, flg1(TRUE", 0},
     };
     for (const auto& [line, expected] : cases) EXPECT_EQ(ReadFlag(line), expected) << line;
 }
@@ -64,11 +77,11 @@ TEST(FieldAttributes, VectorsReadThreeNumbers) {
     const VectorCase cases[] = {
         {"x, pos(1,2.5,-3)", {1, 2.5f, -3}},
         {"x, pos( 1 , 2 , 3 )", {1, 2, 3}},
+        {"x, pos(\t1\t,+2,3 )", {1, 2, 3}},
         {"x, pos(1e1,.5,-0)", {10, 0.5f, 0}},
-        // Trailing characters after each number are ignored.
-        {"x, pos(1m,2m,3m)", {1, 2, 3}},
         // The first occurrence wins, even inside another attribute.
         {"x, ang(9,9,9) pos(1,2,3) pos(4,5,6)", {1, 2, 3}},
+        {"x, event(Event/pos.txt) pos(1,2,3)", {1, 2, 3}},
     };
     std::string error;
     for (const VectorCase& c : cases) {
@@ -87,8 +100,15 @@ TEST(FieldAttributes, BadVectorsSayWhy) {
     const BadCase cases[] = {
         {"x, pos(a,0,0)", "\"a\" is not a number"},
         {"x, pos(1,,0)", "\"\" is not a number"},
-        {"x, pos(1,2)", "needs three numbers"},
-        {"x, pos(1)", "needs three numbers"},
+        // A number is the whole text between its separators.
+        {"x, pos(1m,2,3)", "\"1m\" is not a number"},
+        {"x, pos(1 2,3,4)", "\"1 2\" is not a number"},
+        {"x, pos(1,2)", "needs three numbers x,y,z, not 2"},
+        {"x, pos(1)", "needs three numbers x,y,z, not 1"},
+        {"x, pos(1,2,3,4)", "needs three numbers x,y,z, not 4"},
+        // Two numbers do not borrow the third from the next attribute.
+        {"x, pos(-4,0) ang(0,90,0)", "needs three numbers x,y,z, not 2 in \"-4,0\""},
+        {"x, pos(1,2,3", "no \")\" closes the value"},
         {"x, pos(1,2,1e99)", "out of range"},
         {"x, pos(1,2,inf)", "not a finite number"},
         {"x, pos(1,2,nan)", "not a finite number"},
@@ -105,26 +125,30 @@ TEST(FieldAttributes, BadVectorsSayWhy) {
     }
 }
 
-TEST(FieldAttributes, NumbersReadTheirLeadingPart) {
+TEST(FieldAttributes, NumbersAreTheWholeValue) {
     std::string error;
     EXPECT_EQ(ReadInt("books, num(3)", "num", &error), 3);
-    EXPECT_EQ(ReadInt("books, num( -2)", "num", &error), -2);
-    EXPECT_EQ(ReadInt("books, num(4.9)", "num", &error), 4);
+    EXPECT_EQ(ReadInt("books, num( -2 )", "num", &error), -2);
     EXPECT_EQ(ReadInt("point, nextloom(2147483647)", "nextloom", &error), 2147483647);
     EXPECT_EQ(ReadFloat("books, rot(15.5)", "rot", &error), 15.5f);
-    EXPECT_EQ(ReadFloat("books, rot(-7deg)", "rot", &error), -7.0f);
+    EXPECT_EQ(ReadFloat("books, rot( -7 )", "rot", &error), -7.0f);
 
     const std::pair<const char*, const char*> bad[] = {
         {"books, num(three)", "is not a whole number"},
+        {"books, num(4.9)", "\"4.9\" is not a whole number"},
+        {"books, num(3 books)", "\"3 books\" is not a whole number"},
         {"books, num(2147483648)", "out of range"},
         {"books, num(-2147483649)", "out of range"},
         {"books, num()", "is not a whole number"},
+        {"books, num(3", "no \")\" closes the value"},
     };
     for (const auto& [line, part] : bad) {
         EXPECT_FALSE(ReadInt(line, "num", &error).has_value()) << line;
         EXPECT_NE(error.find(part), std::string::npos) << line << ": " << error;
     }
     EXPECT_FALSE(ReadFloat("books, rot(x)", "rot", &error).has_value());
+    EXPECT_FALSE(ReadFloat("books, rot(-7deg)", "rot", &error).has_value());
+    EXPECT_NE(error.find("\"-7deg\" is not a number"), std::string::npos) << error;
     EXPECT_FALSE(ReadInt("books, rot(1)", "num", &error).has_value());
     EXPECT_TRUE(error.empty());
 }
@@ -242,16 +266,51 @@ TEST_F(FieldParserTest, BadLinesAreSkippedWithOneMessageNamingFileLineAndAttribu
         {"dust, pos(a,0,0) ang(0,0,0)\n",
          "Field/Test.txt: line 1: \"dust,\" record: pos: \"a\" is not a number; line skipped\n"},
         {"player, pos(0,0,0) ang(0,0)\n",
-         "Field/Test.txt: line 1: \"player,\" record: ang: needs three numbers x,y,z; line skipped\n"},
-        // One bad record spoils the whole line: no gate is made either.
-        {"gate, pos(0,0,0) ang(0,0,0) scale(1,1,1) ondrive(fandoor)\n",
-         "Field/Test.txt: line 1: \"fan\" record: no event(...); line skipped\n"},
+         "Field/Test.txt: line 1: \"player,\" record: ang: needs three numbers x,y,z, not 2 in \"0,0\"; "
+         "line skipped\n"},
+        {"player, pos(-4,0) ang(0,90,0)\n",
+         "Field/Test.txt: line 1: \"player,\" record: pos: needs three numbers x,y,z, not 2 in \"-4,0\"; "
+         "line skipped\n"},
+        {"dust, pos(1,2,3) ang(0,0,0\n",
+         "Field/Test.txt: line 1: \"dust,\" record: ang: no \")\" closes the value; line skipped\n"},
+        {"book, pos(1,2,3) ang(0,90deg,0)\n",
+         "Field/Test.txt: line 1: \"book,\" record: ang: \"90deg\" is not a number; line skipped\n"},
+        {"books, num(3.5) rot(15) pos(2,0,-4) ang(0,30,0)\n",
+         "Field/Test.txt: line 1: \"books,\" record: num: \"3.5\" is not a whole number; line skipped\n"},
+        {"object, name() pos(0,0,0) ang(0,0,0) scale(1,1,1)\n",
+         "Field/Test.txt: line 1: \"object,\" record: name: the value is empty; line skipped\n"},
+        // Optional attributes may be left out, but not left open.
+        {"object, name(a.x) pos(0,0,0) ang(0,0,0) scale(1,1,1) flg1(TRUE\n",
+         "Field/Test.txt: line 1: \"object,\" record: flg1: no \")\" closes the value; line skipped\n"},
+        {"field, name(a.x) hitcheck(b.x scale(1,1,1)\n",
+         "Field/Test.txt: line 1: \"field,\" record: hitcheck: the value \"b.x scale(1,1,1\" holds a \"(\": "
+         "a \")\" is missing; line skipped\n"},
     };
     for (const RejectCase& c : cases) {
         g_built.clear();
         EXPECT_EQ(Read(c.text), c.message);
         EXPECT_TRUE(g_built.empty()) << c.text;
     }
+}
+
+// A keyword met inside a value adds a record the line does not complete: only that one is lost.
+TEST_F(FieldParserTest, ARecordThatCannotBeReadLeavesTheOthersOfItsLine) {
+    const ClassifyCase cases[] = {
+        {"point, pos(5,0,12) ang(0,90,0) scale(1,1,1) nextloom(1) event(Event/fan_room.txt)", {"point,"}},
+        {"gate, pos(0,0,0) ang(0,0,0) scale(1,1,1) ondrive(fandoor)", {"gate"}},
+    };
+    const char* const messages[] = {
+        "Field/Test.txt: line 1: \"fan\" record: no drive(...); record skipped\n",
+        "Field/Test.txt: line 1: \"fan\" record: no event(...); record skipped\n",
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        g_built.clear();
+        g_records.clear();
+        EXPECT_EQ(Read(cases[i].line), messages[i]);
+        EXPECT_EQ(g_built, cases[i].built) << cases[i].line;
+    }
+    ASSERT_EQ(g_records.size(), 1u);
+    EXPECT_EQ(g_records[0].ondrive, "fandoor");
 }
 
 TEST_F(FieldParserTest, ReadingGoesOnAfterABadLine) {
@@ -298,13 +357,11 @@ TEST_F(FieldParserTest, TheFileIsReadLineByLine) {
 TEST_F(FieldParserTest, AMissingFileMakesNothingAndSaysSoOnce) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(ReadFieldFile(nullptr, "Field/NoSuchRoom.txt", nullptr));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Field/NoSuchRoom.txt: cannot open the room file; the room stays empty\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Field/NoSuchRoom.txt: file not found; the room stays empty\n");
     const std::string dir = testing::TempDir();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(ReadFieldFile(nullptr, dir, nullptr));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              dir + ": cannot open the room file; the room stays empty\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), dir + ": is a folder, not a file; the room stays empty\n");
     EXPECT_TRUE(g_built.empty());
 }
 

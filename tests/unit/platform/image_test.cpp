@@ -88,25 +88,29 @@ TEST(Image, BadFilesAreRefusedWithTheirName) {
     struct Case {
         const char* name;
         std::string bytes;
-        bool create;  // false: the file does not exist at all
+        enum { None, File, Folder } make;
+        const char* reason;
     };
     const Case cases[] = {
-        {"missing.png", "", false},
-        {"empty.png", "", true},
-        {"text.png", "this is not a picture\n", true},
+        {"missing.png", "", Case::None, "file not found"},
+        {"folder.png", "", Case::Folder, "is a folder, not a file"},
+        {"empty.png", "", Case::File, "empty"},
+        {"text.png", "this is not a picture\n", Case::File, "not a PNG or BMP"},
         {"truncated.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 29),
-         true},
-        {"bmp_header_only.bmp", "BM\x36\0\0\0\0\0\0\0\x36\0\0\0", true},
+         Case::File, "cannot decode"},
+        {"bmp_header_only.bmp", "BM\x36\0\0\0\0\0\0\0\x36\0\0\0", Case::File, "BMP"},
     };
     for (const Case& c : cases) {
         const std::string path = TempPath(c.name);
-        std::remove(path.c_str());
-        if (c.create) WriteBytes(path, c.bytes);
+        std::filesystem::remove_all(path);
+        if (c.make == Case::File) WriteBytes(path, c.bytes);
+        if (c.make == Case::Folder) std::filesystem::create_directory(path);
         Image image;
         std::string error;
         EXPECT_FALSE(LoadImageFile(path, &image, &error)) << c.name;
         EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << c.name << ": " << error;
-        std::remove(path.c_str());
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+        std::filesystem::remove_all(path);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -48,6 +49,31 @@ TEST(InputScript, RejectsBadLinesNamingFileAndLine) {
         EXPECT_FALSE(ParseInputScript(c.text, "test.txt", &events, &error)) << c.text;
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << " -> " << error;
     }
+}
+
+TEST(InputScript, LoadsAFileAndNamesOneThatCannotBeRead) {
+    const std::string dir = testing::TempDir() + "input_script_load";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/folder.txt");
+    std::ofstream(dir + "/good.txt") << "2 key W down\n";
+    std::ofstream(dir + "/bad.txt") << "2 key W down\n3 jump\n";
+    const std::pair<std::string, std::string> failures[] = {
+        {dir + "/missing.txt", dir + "/missing.txt: file not found"},
+        {dir + "/folder.txt", dir + "/folder.txt: is a folder, not a file"},
+        {dir + "/bad.txt", dir + "/bad.txt: line 2: expected \"FRAME key"},
+    };
+    for (const auto& [path, message] : failures) {
+        std::vector<InputEvent> events;
+        std::string error;
+        EXPECT_FALSE(LoadInputScript(path, &events, &error)) << path;
+        EXPECT_EQ(error.rfind(message, 0), 0u) << error;
+    }
+    std::vector<InputEvent> events;
+    std::string error;
+    ASSERT_TRUE(LoadInputScript(dir + "/good.txt", &events, &error)) << error;
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].frame, 2u);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(InputScript, KeyStateFollowsTheAsyncContract) {

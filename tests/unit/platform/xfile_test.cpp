@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -300,12 +301,18 @@ TEST(XFile, BrokenFilesNameTheFileAndLine) {
     }
 }
 
-TEST(XFile, MissingFileIsNamed) {
-    XMeshData data;
-    std::string error;
-    const std::string path = Fixture("does_not_exist.x");
-    EXPECT_FALSE(ReadXFile(path, &data, &error));
-    EXPECT_EQ(error.rfind(path + ": cannot open the file", 0), 0u) << error;
+TEST(XFile, WhatIsNotAFileIsNamed) {
+    const std::pair<std::string, const char*> cases[] = {
+        {Fixture("does_not_exist.x"), "file not found"},
+        {std::string(SM_FIXTURES) + "/xfile", "is a folder, not a file"},
+    };
+    for (const auto& [path, reason] : cases) {
+        XMeshData data;
+        std::string error;
+        EXPECT_FALSE(ReadXFile(path, &data, &error)) << path;
+        EXPECT_EQ(error, path + ": " + reason);
+        EXPECT_TRUE(data.vertices.empty());
+    }
 }
 
 TEST(XFile, ErrorsFromFilesCarryThePath) {

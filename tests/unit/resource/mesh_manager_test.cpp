@@ -111,17 +111,20 @@ TEST_F(MeshCacheTest, DrawSetsEachSubsetsMaterialAndTexture) {
 TEST_F(MeshCacheTest, BrokenFilesLeaveAnEmptyEntryThatIsNotRetried) {
     struct Case {
         const char* what;
-        const char* contents;  // nullptr: no file at all
+        const char* contents;  // nullptr: no file at all, or a folder
         const char* reason;
+        bool folder = false;
     };
     const Case cases[] = {
-        {"missing", nullptr, "cannot open"},
+        {"missing", nullptr, "file not found"},
+        {"folder", nullptr, "is a folder, not a file", true},
         {"truncated", "xof 0303txt 0032\nMesh {\n 3;\n 0;0;0;,\n 1;0;0;,\n 0;1;", "line 6: file ends"},
         {"binary", "xof 0303bin 0032\1\2\3\4", "binary"},
     };
     for (const Case& c : cases) {
         const std::string path = PathOf(std::string(c.what) + ".x");
         if (c.contents) WriteText(std::string(c.what) + ".x", c.contents);
+        if (c.folder) std::filesystem::create_directory(path);
         testing::internal::CaptureStderr();
         CMeshData* mesh = CMeshManager::Instance()->GetMesh(&directX, path);
         const std::string messages = testing::internal::GetCapturedStderr();
@@ -133,6 +136,7 @@ TEST_F(MeshCacheTest, BrokenFilesLeaveAnEmptyEntryThatIsNotRetried) {
         EXPECT_EQ(mesh->FaceCount(), 0u);
 
         // A good file in its place later changes nothing: the name is not read again.
+        std::filesystem::remove(path);
         WriteText(std::string(c.what) + ".x", kTriangle);
         testing::internal::CaptureStderr();
         EXPECT_EQ(CMeshManager::Instance()->GetMesh(&directX, path), mesh);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "resource_fixture.h"
 
@@ -100,6 +101,8 @@ TEST_F(TextureCacheTest, FailuresAreReportedOnceAndKept) {
     const std::string missing = PathOf("Missing.png");
     const std::string broken = WriteText("Broken.png", "not a picture");
     const std::string fine = WritePicture("Fine.png", 2, 2);
+    const std::string folder = PathOf("Folder.png");
+    std::filesystem::create_directory(folder);
     struct Case {
         const char* what;
         std::string path;
@@ -107,7 +110,8 @@ TEST_F(TextureCacheTest, FailuresAreReportedOnceAndKept) {
         const char* reason;
     };
     const Case cases[] = {
-        {"missing", missing, 0, 0, "cannot open"},
+        {"missing", missing, 0, 0, "file not found"},
+        {"folder", folder, 0, 0, "is a folder, not a file"},
         {"not a picture", broken, 0, 0, "not a PNG or BMP"},
         {"too large a request", fine, 5000, 16, "larger than 4096"},
     };

@@ -1,0 +1,21 @@
+// Reading a whole data file into memory. Every reader of the game's files (X meshes, pictures,
+// sounds, room files, input scripts, scenarios) gets its bytes here and parses them from memory,
+// so what is not a file to read (a folder, a device, a pipe, something far too large) is refused
+// in one place, with one message naming it, instead of reaching a stream that throws or reads
+// nothing. Plain functions, no state; any thread may call them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Larger than any file the game ships (its biggest are a few megabytes of music), small enough
+// that a wrong path to some huge file is refused before it is read.
+constexpr uint64_t kMaxDataFileBytes = uint64_t{256} << 20;
+
+// Reads the regular file at `path` (symbolic links followed) into *bytes, unchanged. On failure
+// returns false, leaves *bytes empty and sets *error (when given) to one line "<path>: <why>":
+// "file not found", "is a folder, not a file", "is not a regular file (...)", "cannot open the
+// file (<system reason>)", "is N bytes, more than the M a data file may have", "read error (...)"
+// or "out of memory".
+bool ReadDataFile(const std::string& path, std::string* bytes, std::string* error,
+                  uint64_t maxBytes = kMaxDataFileBytes);
