@@ -7,6 +7,7 @@
 #include "audio/wave_file.h"
 #include "object/object_base.h"
 #include "player/camera.h"
+#include "resource/data_folder.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ CSoundBase::~CSoundBase() {
 void CSoundBase::Load(std::string fileName) {
     if (!soundDevice) return;  // silent game: nothing to load into
     WaveFile wave;
-    if (!wave.Open(fileName)) return SaySilent(wave.error());
+    if (!wave.Open(DataPath(fileName))) return SaySilent(wave.error());
     std::vector<uint8_t> data(wave.dataSize);
     uint32_t got = 0;
     if (!wave.Read(wave.dataSize, data.data(), &got)) return SaySilent(wave.error());

@@ -7,6 +7,7 @@
 #include "effect/effect_dust.h"
 #include "field/check_point.h"
 #include "object/scenery.h"
+#include "resource/data_folder.h"
 #include "resource/mesh_manager.h"
 
 CFieldBase::~CFieldBase() = default;
@@ -28,7 +29,7 @@ int CFieldManager::RoomIndexOf(const std::string& fileName) {
 void CFieldManager::ReadFieldFile(CDirectX* directX, const std::string& fileName) {
     const int index = RoomIndexOf(fileName);
     if (index >= 0) lastRoomRead_ = index;
-    ::ReadFieldFile(directX, fileName, this);
+    ::ReadFieldFile(directX, DataPath(fileName), this);
 }
 
 // The old room's objects are already gone when this runs, so a bad index leaves the room empty

@@ -56,9 +56,8 @@ protected:
         return all;
     }
 
-    static void WriteRoom(const std::string& name, const std::string& text) {
-        std::filesystem::create_directories(std::filesystem::path(name).parent_path());
-        std::ofstream(name, std::ios::binary) << text;
+    void WriteRoom(const std::string& name, const std::string& text) const {
+        std::ofstream(DataFile(name), std::ios::binary) << text;
     }
 
     // Made as the game scene makes it: not listed while the first room is read.
@@ -153,7 +152,7 @@ TEST_F(FieldManagerTest, AFileWithoutARoomRecordKeepsTheRoom) {
 }
 
 TEST_F(FieldManagerTest, AGameWithoutAFirstRoomDrawsNothing) {
-    std::filesystem::remove(CFieldManager::kRoomFiles[0]);
+    std::filesystem::remove(DataFile(CFieldManager::kRoomFiles[0]));
     testing::internal::CaptureStderr();
     CFieldManager* manager = MakeManager();
     const std::string said = testing::internal::GetCapturedStderr();
