@@ -8,6 +8,7 @@
 #include "app/scene_manager.h"
 #include "audio/sound_manager.h"
 #include "object/object_manager.h"
+#include "resource/data_folder.h"
 #include "resource/mesh_manager.h"
 #include "resource/texture_manager.h"
 #include "platform/clock.h"
@@ -28,11 +29,11 @@ public:
 // Held from frame 1 and never let go: `vk` 0 holds nothing.
 void RunGameFrames(benchmark::State& state, int vk) {
     std::error_code ec;
-    std::filesystem::current_path(SM_DATA_DIR, ec);
-    if (ec) {
+    if (!std::filesystem::is_directory(std::filesystem::path(SM_DATA_DIR) / "xfile", ec)) {
         state.SkipWithError("no generated data");
         return;
     }
+    SetDataFolder(SM_DATA_DIR);
     std::vector<InputEvent> events;
     if (vk) events.push_back(InputEvent{1, InputEvent::Type::Key, vk, true, 0, 0});
     CInputScript input(events);

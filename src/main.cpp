@@ -6,17 +6,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
-#include <sstream>
 
 #include "app/options.h"
 #include "app/scene_game.h"
 #include "app/scene_manager.h"
 #include "app/scene_view_mesh.h"
 #include "app/trace.h"
+#include "resource/data_folder.h"
 #include "resource/mesh_manager.h"
 #include "resource/texture_manager.h"
 #include "platform/clock.h"
@@ -64,7 +63,9 @@ bool FindDataDir(const Options& options, fs::path* out, std::string* error) {
     for (const fs::path& dir : candidates) {
         std::error_code ec;
         if (fs::is_directory(dir / "Field", ec) || fs::is_directory(dir / "xfile", ec)) {
-            *out = fs::absolute(dir);
+            // Messages name data files by their full path: make it a plain one.
+            *out = fs::weakly_canonical(fs::absolute(dir), ec);
+            if (ec) *out = fs::absolute(dir);
             return true;
         }
     }
@@ -73,19 +74,6 @@ bool FindDataDir(const Options& options, fs::path* out, std::string* error) {
     *error += "); build it with ./play or name it with --data DIR";
     return false;
 }
-
-bool ReadWholeFile(const std::string& path, std::string* text) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return false;  // a folder opens, and reads as nothing
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    *text = s.str();
-    return true;
-}
-
-std::string Absolute(const std::string& path) { return path.empty() ? path : fs::absolute(path).string(); }
 
 struct Platforms {
     std::unique_ptr<IClock> clock;
@@ -122,22 +110,15 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // Files named on the command line are relative to where the player started us.
-    options.inputFile = Absolute(options.inputFile);
-    options.recordFile = Absolute(options.recordFile);
-    options.traceFile = Absolute(options.traceFile);
-    for (auto& shot : options.screenshots) shot.second = Absolute(shot.second);
-
+    // The game's own files are opened inside the data folder; files named on the command line
+    // stay relative to where the player started us.
     fs::path dataDir;
     if (!FindDataDir(options, &dataDir, &error)) return Fail(error, 1);
+    SetDataFolder(dataDir.string());
 
     Platforms p;
     std::vector<InputEvent> events;
-    if (!options.inputFile.empty()) {
-        std::string text;
-        if (!ReadWholeFile(options.inputFile, &text)) return Fail(options.inputFile + ": cannot be read as an input file", 1);
-        if (!ParseInputScript(text, options.inputFile, &events, &error)) return Fail(error, 1);
-    }
+    if (!options.inputFile.empty() && !LoadInputScript(options.inputFile, &events, &error)) return Fail(error, 1);
     bool scripted = options.headless || !options.inputFile.empty();
     p.clock = scripted ? CreateVirtualClock() : CreateRealClock();
 
@@ -176,10 +157,6 @@ int main(int argc, char** argv) {
     services.dialogs = p.dialogs.get();
     services.window = p.window.get();
     InstallPlatform(services);
-
-    std::error_code ec;
-    fs::current_path(dataDir, ec);
-    if (ec) return Fail(dataDir.string() + ": cannot enter the data folder: " + ec.message(), 1);
 
     CTraceWriter trace;
     if (!options.traceFile.empty() && !trace.Open(options.traceFile, &error)) return Fail(error, 1);

@@ -1,5 +1,6 @@
 #include "anime/motions.h"
 
+#include "content/shared_data.h"
 #include "player/player.h"
 
 namespace {
@@ -9,9 +10,7 @@ namespace {
 struct Turn {
     float yaw = 0, pitch = 0, roll = 0;
 };
-struct Offset {
-    float x = 0, y = 0, z = 0;
-};
+using Offset = JointOffset;
 struct Placement {
     Turn turn;
     Offset offset;  // from the parent, after the turn
@@ -26,11 +25,11 @@ struct KeyPose {
     Offset leftHand, rightHand;
 };
 
-// The skeleton every pose shares.
-constexpr Offset kHeadOffset{0, 0.42f, 0};
-constexpr Offset kLeftArmOffset{-0.15f, 0.1f, 0}, kRightArmOffset{0.15f, 0.1f, 0};
-constexpr Offset kLeftHand{-0.28f, -0.32f, 0.14f}, kRightHand{0.28f, -0.32f, 0.14f};
-constexpr Placement kLeftShoe{{}, {-0.18f, -0.45f, 0}}, kRightShoe{{}, {0.18f, -0.45f, 0}};
+// The skeleton every pose shares (the generator models the parts around the same joints).
+constexpr Offset kHeadOffset = Skeleton::kHead;
+constexpr Offset kLeftArmOffset = Skeleton::kLeftArm, kRightArmOffset = Skeleton::kRightArm;
+constexpr Offset kLeftHand = Skeleton::kLeftHand, kRightHand = Skeleton::kRightHand;
+constexpr Placement kLeftShoe{{}, Skeleton::kLeftShoes}, kRightShoe{{}, Skeleton::kRightShoes};
 
 // Striding swings the hands wider and lower.
 constexpr Offset kStrideLeftHand{-0.32f, -0.38f, 0.12f}, kStrideRightHand{0.32f, -0.38f, 0.12f};

@@ -82,7 +82,7 @@ void SceneGame::Init(SceneContext* context) {
     CreateCameras(context);
 
     CSoundManager* sound = CSoundManager::Instance();
-    sound->Load(0, SoundId::StageMusic, nullptr, "sound/STEP_BACK.wav");
+    sound->Load(0, SoundId::StageMusic, nullptr, GameSoundFile(SoundId::StageMusic));
     sound->Play(SoundId::StageMusic, 1);
     sound->listenerObject = CObjectManager::Instance()->GetPlayer();
 

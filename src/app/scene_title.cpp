@@ -53,9 +53,9 @@ void SceneTitle::Init(SceneContext* context) {
     CObjectManager::Instance()->AddScreenObject(prompt);
 
     CSoundManager* sound = CSoundManager::Instance();
-    sound->Load(0, SoundId::TitleMusic, nullptr, "sound/Title_BGM.wav");
+    sound->Load(0, SoundId::TitleMusic, nullptr, GameSoundFile(SoundId::TitleMusic));
     sound->Play(SoundId::TitleMusic, 1);
-    sound->Load(0, SoundId::Click, nullptr, "sound/Click_00.wav");
+    sound->Load(0, SoundId::Click, nullptr, GameSoundFile(SoundId::Click));
     sound->listenerObject = nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "audio/wave_file.h"
 #include "object/object_base.h"
 #include "player/camera.h"
+#include "resource/data_folder.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ CSoundBase::~CSoundBase() {
 void CSoundBase::Load(std::string fileName) {
     if (!soundDevice) return;  // silent game: nothing to load into
     WaveFile wave;
-    if (!wave.Open(fileName)) return SaySilent(wave.error());
+    if (!wave.Open(DataPath(fileName))) return SaySilent(wave.error());
     if (!wave.warning().empty()) std::fprintf(stderr, "%s\n", wave.warning().c_str());
     std::vector<uint8_t> data(wave.dataSize);
     uint32_t got = 0;

@@ -20,38 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "content/shared_data.h"  // the sound ids and files
 #include "platform/sound_device.h"
 
 class CObjectBase;
 struct SoundVoice;
-
-// The game's sound ids and the files loaded under them (id 7 is unused). Positional sounds are
-// attached to the object that makes them and should be mono: only mono sources are placed.
-namespace SoundId {
-constexpr int StageMusic = 0, TitleMusic = 1, Walk = 2, Jump = 3, Fan = 4, FanSwitch = 5, Glide = 6, Steam = 8,
-              Wheel = 9, GimmickFanSwitch = 10, Click = 11, Gate = 12;
-}
-
-struct GameSound {
-    int id;
-    const char* fileName;
-    bool positional;
-};
-
-inline constexpr GameSound kGameSounds[] = {
-    {SoundId::StageMusic, "sound/STEP_BACK.wav", false},
-    {SoundId::TitleMusic, "sound/Title_BGM.wav", false},
-    {SoundId::Walk, "sound/Walk_00.wav", true},
-    {SoundId::Jump, "sound/Player_Jump.wav", true},
-    {SoundId::Fan, "sound/Player_Fan.wav", true},
-    {SoundId::FanSwitch, "sound/Player_Fan_Switch_00.wav", true},
-    {SoundId::Glide, "sound/Player_Glide.wav", true},
-    {SoundId::Steam, "sound/Steam_00_002_1.wav", true},
-    {SoundId::Wheel, "sound/Drive_Wheel_00.wav", true},
-    {SoundId::GimmickFanSwitch, "sound/Fan_Switch.wav", true},
-    {SoundId::Click, "sound/Click_00.wav", false},
-    {SoundId::Gate, "sound/Gate_Open.wav", true},
-};
 
 class CSoundBase {
 public:

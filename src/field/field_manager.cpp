@@ -7,6 +7,7 @@
 #include "effect/effect_dust.h"
 #include "field/check_point.h"
 #include "object/scenery.h"
+#include "resource/data_folder.h"
 #include "resource/mesh_manager.h"
 
 CFieldBase::~CFieldBase() = default;
@@ -60,7 +61,8 @@ void CFieldManager::ReadFieldFile(CDirectX* directX, const std::string& fileName
     const int index = RoomIndexOf(fileName);
     if (index >= 0) lastRoomRead_ = index;
     RoomRecordCount counted(this);
-    if (::ReadFieldFile(directX, fileName, &counted)) SayWhatTheRoomLacks(fileName, counted.records, mesh, hitMesh);
+    const std::string path = DataPath(fileName);
+    if (::ReadFieldFile(directX, path, &counted)) SayWhatTheRoomLacks(path, counted.records, mesh, hitMesh);
 }
 
 // The old room's objects are already gone when this runs, so a bad index leaves the room empty

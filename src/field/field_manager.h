@@ -37,8 +37,9 @@ public:
     CFieldManager();
     ~CFieldManager() override = default;
 
-    // Reads one room file through this manager (its "field," record lands here). A file of the
-    // room list becomes the last room read; one that cannot be opened makes nothing.
+    // Reads one room file, named relative to the data folder, through this manager (its "field,"
+    // record lands here). A file of the room list becomes the last room read; one that cannot be
+    // opened makes nothing.
     void ReadFieldFile(CDirectX* directX, const std::string& fileName);
     // Reads the room of that index; any index outside the list reads nothing and says so.
     void LoadField(int index);

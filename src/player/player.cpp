@@ -22,17 +22,7 @@ constexpr const char* kPartFiles[PART_COUNT] = {
 };
 
 // The order the sounds are registered in; ids as the control steps play them.
-struct PlayerSound {
-    int id;
-    const char* file;
-};
-constexpr PlayerSound kSounds[] = {
-    {3, "sound/Player_Jump.wav"},
-    {2, "sound/Walk_00.wav"},
-    {5, "sound/Player_Fan_Switch_00.wav"},
-    {6, "sound/Player_Glide.wav"},
-    {4, "sound/Player_Fan.wav"},
-};
+constexpr int kSounds[] = {SoundId::Jump, SoundId::Walk, SoundId::FanSwitch, SoundId::Glide, SoundId::Fan};
 
 // Body first: the other parts are placed in the body's frame.
 constexpr PlayerPart kDrawOrder[PART_COUNT] = {
@@ -60,7 +50,7 @@ void CPlayer::Init(CDirectX* directX) {
     motion->device = directX;
     motion->player = this;
     motion->CreateSets();
-    for (const PlayerSound& sound : kSounds) CSoundManager::Instance()->Load(1, sound.id, this, sound.file);
+    for (int id : kSounds) CSoundManager::Instance()->Load(1, id, this, GameSoundFile(id));
     device = directX;
 }
 

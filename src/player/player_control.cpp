@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/sound_manager.h"
+#include "content/shared_data.h"
 #include "effect/effect_dust.h"
 #include "object/object_manager.h"
 #include "platform/input.h"
@@ -216,13 +217,14 @@ void CPlayer::SpawnDust() {
 }
 
 void CPlayer::PoseWithFan() {
+    const auto joint = [](const JointOffset& j) { return TranslationMatrix(j.x, j.y, j.z); };
     bodyPose = TranslationMatrix(0, -0.08f, 0);
-    headPose = YawPitchRoll(headYaw, headPitch, 0) * TranslationMatrix(0, 0.42f, 0) * bodyPose;
-    leftArmPose = TranslationMatrix(-0.15f, 0.1f, 0) * bodyPose;
-    leftHandPose = TranslationMatrix(-0.28f, -0.32f, 0.14f) * leftArmPose;
-    rightArmPose = YawPitchRoll(0, rightArmPitch, rightArmRoll) * TranslationMatrix(0.15f, 0.1f, 0) * bodyPose;
-    rightHandPose = TranslationMatrix(0.28f, -0.32f, 0.14f) * rightArmPose;
+    headPose = YawPitchRoll(headYaw, headPitch, 0) * joint(Skeleton::kHead) * bodyPose;
+    leftArmPose = joint(Skeleton::kLeftArm) * bodyPose;
+    leftHandPose = joint(Skeleton::kLeftHand) * leftArmPose;
+    rightArmPose = YawPitchRoll(0, rightArmPitch, rightArmRoll) * joint(Skeleton::kRightArm) * bodyPose;
+    rightHandPose = joint(Skeleton::kRightHand) * rightArmPose;
     waistPose = TranslationMatrix(0, -0.16f, 0) * bodyPose;
-    leftShoesPose = TranslationMatrix(-0.18f, -0.45f, 0) * waistPose;
-    rightShoesPose = TranslationMatrix(0.18f, -0.45f, 0) * waistPose;
+    leftShoesPose = joint(Skeleton::kLeftShoes) * waistPose;
+    rightShoesPose = joint(Skeleton::kRightShoes) * waistPose;
 }

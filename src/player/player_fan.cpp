@@ -2,22 +2,13 @@
 
 #include "app/directx.h"
 #include "app/scene.h"
+#include "content/shared_data.h"
 #include "effect/fan_wind.h"
 #include "object/object_manager.h"
 #include "platform/random.h"
 #include "platform/services.h"
 #include "player/player.h"
 #include "resource/mesh_manager.h"
-
-namespace {
-
-// How the fan sits in the hand: shrunk, lifted off the palm, tipped forward and a little aside.
-constexpr float kFanScale = 0.3f;
-const D3DXVECTOR3 kHandOffset(0.02f, 0.1f, 0.0f);
-constexpr float kHeldPitch = 160.0f;
-constexpr float kHeldRoll = 20.0f;
-
-}  // namespace
 
 void CPlayerFan::Init(CDirectX* directX) {
     // A fixed seed makes a recorded run replay with the same dust and wind.
@@ -71,12 +62,13 @@ void CPlayerFan::Blow() {
 }
 
 void CPlayerFan::Pose() {
-    D3DXMatrixScaling(&scaleMatrix, kFanScale, kFanScale, kFanScale);
-    offsetMatrix = TranslationMatrix(kHandOffset);
-    fanPitch = kHeldPitch;
+    // How the fan sits in the hand (FanGrip: the generator's pictures hold it the same way).
+    D3DXMatrixScaling(&scaleMatrix, FanGrip::kScale, FanGrip::kScale, FanGrip::kScale);
+    offsetMatrix = TranslationMatrix(FanGrip::kOffset.x, FanGrip::kOffset.y, FanGrip::kOffset.z);
+    fanPitch = FanGrip::kPitch;
     D3DXMatrixRotationX(&pitchMatrix, fanPitch * kDegToRad);
     D3DXMATRIX roll;
-    D3DXMatrixRotationZ(&roll, kHeldRoll * kDegToRad);
+    D3DXMatrixRotationZ(&roll, FanGrip::kRoll * kDegToRad);
     const D3DXMATRIX inHand = scaleMatrix * offsetMatrix * pitchMatrix * roll;
     fanMatrix = inHand * player->rightHandPose * RotationYDegrees(player->rotation.y);
 }

@@ -6,12 +6,13 @@
 #include "app/directx.h"
 #include "platform/services.h"
 #include "platform/xfile.h"
+#include "resource/data_folder.h"
 #include "resource/texture_manager.h"
 
 namespace {
 
 // Material texture names are relative to this folder, which the game leaves empty: the names
-// are used exactly as the X file gives them, relative to the data directory.
+// are used exactly as the X file gives them, and the texture cache finds them in the data folder.
 constexpr char kTextureFolder[] = "";
 constexpr size_t kMaxTexturePath = 1023;
 
@@ -50,7 +51,7 @@ void Load(CDirectX* directX, const std::string& fileName, CMeshData* mesh) {
     mesh->fileName = fileName;
     XMeshData data;
     std::string error;
-    if (!ReadXFile(fileName, &data, &error)) {
+    if (!ReadXFile(DataPath(fileName), &data, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return;
     }

@@ -6,6 +6,7 @@
 
 #include "app/directx.h"
 #include "platform/image.h"
+#include "resource/data_folder.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ CTextureData* CTextureManager::Load(CDirectX* directX, uint32_t width, uint32_t 
     }
     Image image;
     std::string error;
-    if (!LoadImageFile(fileName, &image, &error)) {
+    if (!LoadImageFile(DataPath(fileName), &image, &error)) {
         Report(error);
         return entry;
     }

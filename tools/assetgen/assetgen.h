@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/shared_data.h"
 #include "image.h"
 #include "xwriter.h"
 
@@ -51,7 +52,7 @@ const std::vector<TextureAsset>& Textures();  // textures.cpp and title.cpp
 std::vector<TextureAsset> TitleTextures();    // title.cpp (the pictures drawn from the font)
 
 struct SoundAsset {
-    const char* path;
+    int id;  // the game's sound id: its file and flags are in kGameSounds (content/shared_data.h)
     int channels;
     std::function<std::vector<int16_t>()> build;  // interleaved samples at 44100 Hz
 };

@@ -61,12 +61,6 @@ bool EndsWith(const std::string& s, const char* suffix) {
     return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
 }
 
-const ManifestEntry* FindManifest(const std::string& path) {
-    for (const ManifestEntry& e : kManifest)
-        if (path == e.path) return &e;
-    return nullptr;
-}
-
 // The sizes the game asks its texture cache for (pictures are cut, never scaled, to them).
 const std::map<std::string, std::pair<int, int>>& FixedSizes() {
     static const std::map<std::string, std::pair<int, int>> kSizes = [] {
@@ -176,13 +170,17 @@ private:
 
     void SoundsOut() {
         for (const SoundAsset& s : Sounds()) {
+            const GameSound* g = FindGameSound(s.id);
+            if (!g) {
+                Problem("sound id " + std::to_string(s.id) + ": not an id the game loads");
+                continue;
+            }
+            const std::string path = g->fileName;
             std::vector<int16_t> pcm = s.build();
-            const ManifestEntry* e = FindManifest(s.path);
-            if (e && e->mono && s.channels != 1)
-                Problem(std::string(s.path) + ": positional sounds must be mono");
-            if (pcm.empty()) Problem(std::string(s.path) + ": no samples");
-            if (!pcm.empty() && e) CheckEnds(s.path, pcm, s.channels, e->loop);
-            Write(s.path, WriteWav16(pcm, s.channels, 44100));
+            if (g->positional && s.channels != 1) Problem(path + ": positional sounds must be mono");
+            if (pcm.empty()) Problem(path + ": no samples");
+            if (!pcm.empty()) CheckEnds(path, pcm, s.channels, g->loop);
+            Write(path, WriteWav16(pcm, s.channels, 44100));
         }
     }
 
@@ -215,10 +213,11 @@ private:
     void ManifestMatches() {
         std::set<std::string> listed;
         for (const ManifestEntry& e : kManifest) listed.insert(e.path);
+        for (const GameSound& g : kGameSounds) listed.insert(g.fileName);
         for (const std::string& w : written_)
-            if (!listed.count(w)) Problem(w + ": written but missing from manifest.h");
+            if (!listed.count(w)) Problem(w + ": written but missing from manifest.h and the game's sounds");
         for (const std::string& l : listed)
-            if (!written_.count(l)) Problem(l + ": listed in manifest.h but not written");
+            if (!written_.count(l)) Problem(l + ": listed in manifest.h or the game's sounds but not written");
     }
 
     std::string dir_;

@@ -54,6 +54,11 @@ Material SoleMat() {
 
 constexpr int kSeg = 16;  // segments around for round parts
 
+// A joint of the game's skeleton (content/shared_data.h) as a vector.
+Vec3 Joint(const JointOffset& j) {
+    return {j.x, j.y, j.z};
+}
+
 // --- the moth character -------------------------------------------------------------------
 // Each part is modelled around the origin its motion matrices rotate it about: the head at
 // the neck, the arms at the shoulder, the hands at the palm, the waist at the hip joint and
@@ -111,12 +116,12 @@ Mesh Body() {
     return b.Build();
 }
 
-// The right arm runs from the shoulder towards the hand's offset (0.28, -0.32, 0.14).
+// The right arm runs from the shoulder towards the hand's resting joint; the left one mirrors it.
 Mesh Arm(bool left) {
     MeshBuilder b;
     if (left) b.SetTransform(Scaling(-1, 1, 1));
     b.UseMaterial(Fur());
-    Vec3 hand{0.28f, -0.32f, 0.14f};
+    const Vec3 hand = Joint(Skeleton::kRightHand);
     b.Limb({0, 0, 0}, hand * 0.85f, 0.048f, 0.038f, 12, "arm");
     b.UseMaterial(Collar());
     b.Ellipsoid({0.01f, 0, 0}, {0.07f, 0.065f, 0.065f}, 12, 8, "shoulder");
@@ -543,9 +548,9 @@ PartPose Assemble(const Mat4& body, const Mat4& headRot, const Mat4& lArmRot, co
                   const Mat4& waistLocal, const Mat4& lShoe, const Mat4& rShoe, Vec3 lHandT, Vec3 rHandT) {
     PartPose p;
     p.body = body;
-    p.head = headRot * Translation(0, 0.42f, 0) * body;
-    p.leftArm = lArmRot * Translation(-0.15f, 0.1f, 0) * body;
-    p.rightArm = rArmRot * Translation(0.15f, 0.1f, 0) * body;
+    p.head = headRot * Translation(Joint(Skeleton::kHead)) * body;
+    p.leftArm = lArmRot * Translation(Joint(Skeleton::kLeftArm)) * body;
+    p.rightArm = rArmRot * Translation(Joint(Skeleton::kRightArm)) * body;
     p.leftHand = Translation(lHandT) * p.leftArm;
     p.rightHand = Translation(rHandT) * p.rightArm;
     p.waist = waistLocal * body;
@@ -555,8 +560,8 @@ PartPose Assemble(const Mat4& body, const Mat4& headRot, const Mat4& lArmRot, co
 }
 
 PartPose PoseNamed(const std::string& name) {
-    const Vec3 lh{-0.28f, -0.32f, 0.14f}, rh{0.28f, -0.32f, 0.14f};
-    const Mat4 lShoe = Translation(-0.18f, -0.45f, 0), rShoe = Translation(0.18f, -0.45f, 0);
+    const Vec3 lh = Joint(Skeleton::kLeftHand), rh = Joint(Skeleton::kRightHand);
+    const Mat4 lShoe = Translation(Joint(Skeleton::kLeftShoes)), rShoe = Translation(Joint(Skeleton::kRightShoes));
     if (name == "fan") {
         // Fan held up: arm pitch -70, looking ahead.
         return Assemble(Translation(0, -0.08f, 0), YawPitchRoll(0, 0, 0), Mat4{}, YawPitchRoll(0, -70, 0),
@@ -603,7 +608,8 @@ bool PlayerPose(const std::string& pose, std::vector<RenderItem>* items, std::ve
         items->push_back({nullptr, mats[i]});
     }
     // The hand fan as the game hangs it on the right hand.
-    Mat4 fan = Scaling(0.3f) * Translation(0.02f, 0.1f, 0) * RotX(160) * RotZ(20) * p.rightHand;
+    Mat4 fan = Scaling(FanGrip::kScale) * Translation(Joint(FanGrip::kOffset)) * RotX(FanGrip::kPitch) *
+               RotZ(FanGrip::kRoll) * p.rightHand;
     for (const MeshAsset& a : meshes) {
         if (std::string(a.path) == "xfile/Item/Motor.x") {
             storage->push_back(a.build());

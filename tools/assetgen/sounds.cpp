@@ -1,4 +1,5 @@
-// The sound effects, synthesised, and the table of every wave file the game loads. Loops are
+// The sound effects, synthesised, one for every sound id the game loads (the files and which
+// sounds loop or are positional are the game's table, content/shared_data.h). Loops are
 // built on a wrapping buffer (their lengths hold whole cycles of every tone in them) so that
 // the last sample runs into the first; one-shots start and end at silence.
 
@@ -233,18 +234,18 @@ std::vector<int16_t> Music(std::vector<float> (*render)()) {
 
 const std::vector<SoundAsset>& Sounds() {
     static const std::vector<SoundAsset> kSounds = {
-        {"sound/STEP_BACK.wav", 1, [] { return Music(StageMusic); }},
-        {"sound/Title_BGM.wav", 1, [] { return Music(TitleMusic); }},
-        {"sound/Walk_00.wav", 1, [] { return ToPcm(Walk(), 0.7f); }},
-        {"sound/Player_Jump.wav", 1, [] { return ToPcm(Jump(), 0.75f); }},
-        {"sound/Player_Fan.wav", 1, [] { return ToPcm(FanLoop(), 0.55f); }},
-        {"sound/Player_Fan_Switch_00.wav", 1, [] { return ToPcm(FanSwitch(), 0.7f); }},
-        {"sound/Player_Glide.wav", 1, [] { return ToPcm(Glide(), 0.7f); }},
-        {"sound/Steam_00_002_1.wav", 1, [] { return ToPcm(Steam(), 0.6f); }},
-        {"sound/Drive_Wheel_00.wav", 1, [] { return ToPcm(WheelDrive(), 0.65f); }},
-        {"sound/Fan_Switch.wav", 1, [] { return ToPcm(FanOn(), 0.8f); }},
-        {"sound/Click_00.wav", 1, [] { return ToPcm(Click(), 0.7f); }},
-        {"sound/Gate_Open.wav", 1, [] { return ToPcm(GateOpen(), 0.8f); }},
+        {SoundId::StageMusic, 1, [] { return Music(StageMusic); }},
+        {SoundId::TitleMusic, 1, [] { return Music(TitleMusic); }},
+        {SoundId::Walk, 1, [] { return ToPcm(Walk(), 0.7f); }},
+        {SoundId::Jump, 1, [] { return ToPcm(Jump(), 0.75f); }},
+        {SoundId::Fan, 1, [] { return ToPcm(FanLoop(), 0.55f); }},
+        {SoundId::FanSwitch, 1, [] { return ToPcm(FanSwitch(), 0.7f); }},
+        {SoundId::Glide, 1, [] { return ToPcm(Glide(), 0.7f); }},
+        {SoundId::Steam, 1, [] { return ToPcm(Steam(), 0.6f); }},
+        {SoundId::Wheel, 1, [] { return ToPcm(WheelDrive(), 0.65f); }},
+        {SoundId::GimmickFanSwitch, 1, [] { return ToPcm(FanOn(), 0.8f); }},
+        {SoundId::Click, 1, [] { return ToPcm(Click(), 0.7f); }},
+        {SoundId::Gate, 1, [] { return ToPcm(GateOpen(), 0.8f); }},
     };
     return kSounds;
 }

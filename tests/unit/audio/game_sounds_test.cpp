@@ -1,5 +1,6 @@
 // The generated game data against the reader and the device rules: every sound the game
-// loads must open without a message and be playable, and positional ones must be mono.
+// loads, by its name in the data folder as the game loads it, must open without a message and
+// be playable, and positional ones must be mono.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "audio/wave_file.h"
 #include "platform/clock.h"
 #include "platform/sound_null.h"
+#include "resource/data_folder.h"
 
 namespace {
 
@@ -20,6 +22,7 @@ TEST(GameSounds, EveryGeneratedSoundLoadsAndPlays) {
     CSoundManager::ResetForTests();
     CSoundManager* sounds = CSoundManager::Instance();
     sounds->Init(&device);
+    SetDataFolder(data);
     for (const GameSound& s : kGameSounds) {
         SCOPED_TRACE(s.fileName);
         const std::string file = data + "/" + s.fileName;
@@ -30,13 +33,14 @@ TEST(GameSounds, EveryGeneratedSoundLoadsAndPlays) {
         EXPECT_GT(wave.dataSize, 0u);
 
         testing::internal::CaptureStderr();
-        sounds->Load(s.positional, s.id, nullptr, file);
+        sounds->Load(s.positional, s.id, nullptr, s.fileName);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         sounds->Play(s.id, 0);
         std::vector<int> playing = sounds->PlayingIds();
         EXPECT_NE(std::find(playing.begin(), playing.end(), s.id), playing.end());
     }
     CSoundManager::ResetForTests();
+    SetDataFolder("");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The generated data, read back through the game's own readers: every file the generator
-// lists exists and loads without a message, pictures have the sizes the game asks for, sounds
+// lists and every sound the game loads exists and loads without a message, pictures have the sizes the game asks for, sounds
 // have the format the sound code expects and loops join without a click.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <set>
 
 #include "audio/wave_file.h"
+#include "content/shared_data.h"
 #include "manifest.h"
 #include "platform/image.h"
 #include "platform/xfile.h"
@@ -87,16 +88,15 @@ std::vector<int16_t> ReadSamples(const std::string& path, WaveFormat* format) {
 }
 
 TEST_F(GameDataTest, SoundsArePcmAndLoopsJoinWithoutAClick) {
-    for (const ag::ManifestEntry& entry : ag::kManifest) {
-        if (entry.kind != ag::AssetKind::Sound) continue;
+    for (const GameSound& sound : kGameSounds) {
         WaveFormat format;
-        std::vector<int16_t> samples = ReadSamples(Path(entry.path), &format);
-        EXPECT_EQ(format.formatTag, 1) << entry.path;
-        EXPECT_EQ(format.samplesPerSec, 44100u) << entry.path;
-        EXPECT_EQ(format.bitsPerSample, 16) << entry.path;
-        if (entry.mono) EXPECT_EQ(format.channels, 1) << entry.path;
-        ASSERT_GT(samples.size(), 100u) << entry.path;
-        if (!entry.loop) continue;
+        std::vector<int16_t> samples = ReadSamples(Path(sound.fileName), &format);
+        EXPECT_EQ(format.formatTag, 1) << sound.fileName;
+        EXPECT_EQ(format.samplesPerSec, 44100u) << sound.fileName;
+        EXPECT_EQ(format.bitsPerSample, 16) << sound.fileName;
+        if (sound.positional) EXPECT_EQ(format.channels, 1) << sound.fileName;
+        ASSERT_GT(samples.size(), 100u) << sound.fileName;
+        if (!sound.loop) continue;
         // At the seam the wave goes on as it does anywhere else: the jump from the last sample to
         // the first is no larger than all but the largest 0.1 % of the steps inside the sound
         // (for a tone that is a small step; for hiss, a hiss-sized one).
@@ -106,12 +106,12 @@ TEST_F(GameDataTest, SoundsArePcmAndLoopsJoinWithoutAClick) {
         std::nth_element(steps.begin(), usual, steps.end());
         int usualStep = *usual;
         int seam = std::abs(samples.front() - samples.back());
-        EXPECT_LE(seam, usualStep) << entry.path;
+        EXPECT_LE(seam, usualStep) << sound.fileName;
     }
 }
 
 TEST_F(GameDataTest, TheMusicLoopsLastThirtySecondsOrMore) {
-    for (const char* music : {"sound/STEP_BACK.wav", "sound/Title_BGM.wav"}) {
+    for (const char* music : {GameSoundFile(SoundId::StageMusic), GameSoundFile(SoundId::TitleMusic)}) {
         WaveFile wave;
         ASSERT_TRUE(wave.Open(Path(music))) << music;
         double seconds = static_cast<double>(wave.dataSize) / wave.format.avgBytesPerSec;

@@ -1,7 +1,7 @@
 // Shared set-up of the effect, field-manager and check-point tests: a recorder device inside a
 // CDirectX and a scene context, empty object, mesh and texture caches around every case, the
 // room-file creator table and the dust piles' puff maker put back as they were after it, and a
-// scratch data directory of the case's own (the working directory while it runs) holding the
+// scratch data folder of the case's own (the game's data folder while it runs) holding the
 // meshes it names as one-triangle X files and the effect textures as small pictures.
 #pragma once
 
@@ -56,17 +56,19 @@ protected:
     // Meshes the case's data directory holds besides the check point's.
     virtual std::vector<std::string> MeshNames() const { return {}; }
 
-    // A grey picture with a soft alpha, saved as PNG whatever the name ends in (the loader goes by
-    // the content).
-    static void WritePicture(const std::string& name, int width, int height) {
+    // A grey picture with a soft alpha in the case's data folder, saved as PNG whatever the name
+    // ends in (the loader goes by the content).
+    void WritePicture(const std::string& name, int width, int height) const {
         Image image;
         image.width = width;
         image.height = height;
         image.rgba.assign(static_cast<size_t>(width) * height * 4, 128);
-        std::filesystem::create_directories(std::filesystem::path(name).parent_path());
         std::string error;
-        ASSERT_TRUE(SavePng(name, image, &error)) << error;
+        ASSERT_TRUE(SavePng(dir_->Path(name), image, &error)) << error;
     }
+
+    // Where a data file of that name lies in the case's data folder.
+    std::string DataFile(const std::string& name) const { return dir_->Path(name); }
 
     std::vector<const DrawRecord*> Fans() const {
         std::vector<const DrawRecord*> fans;

@@ -41,13 +41,12 @@ float Area(const EffectVertex* q) {
     return D3DXVec3Length(&c);
 }
 
-void WriteTexture(const std::string& name) {
-    std::filesystem::create_directories(std::filesystem::path(name).parent_path());
+void WriteTexture(const std::string& path) {
     Image image;
     image.width = image.height = 2;
     image.rgba.assign(16, 180);
     std::string error;
-    ASSERT_TRUE(SavePng(name, image, &error)) << error;
+    ASSERT_TRUE(SavePng(path, image, &error)) << error;
 }
 
 const char* const kPlayerParts[PART_COUNT] = {
@@ -62,8 +61,8 @@ protected:
         CObjectManager::Instance()->ResetForTests();
         CMeshManager::Instance()->Reset();
         CTextureManager::Instance()->Reset();
-        WriteTexture("texture/Effect/Wind.bmp");
-        WriteTexture("texture/Effect/Shadow.png");
+        WriteTexture(data_.Path("texture/Effect/Wind.bmp"));
+        WriteTexture(data_.Path("texture/Effect/Shadow.png"));
         directX_.device = &renderDevice_;
         context_.directX = &directX_;
         player_.position = D3DXVECTOR3(1, 2, 3);

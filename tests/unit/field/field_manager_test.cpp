@@ -56,9 +56,8 @@ protected:
         return all;
     }
 
-    static void WriteRoom(const std::string& name, const std::string& text) {
-        std::filesystem::create_directories(std::filesystem::path(name).parent_path());
-        std::ofstream(name, std::ios::binary) << text;
+    void WriteRoom(const std::string& name, const std::string& text) const {
+        std::ofstream(DataFile(name), std::ios::binary) << text;
     }
 
     // Made as the game scene makes it: not listed while the first room is read.
@@ -149,7 +148,7 @@ TEST_F(FieldManagerTest, AFileWithoutARoomRecordKeepsTheRoom) {
     testing::internal::CaptureStderr();
     manager->LoadField(4);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Field/Boiler.txt: no \"field,\" record could be read; the room has no mesh of its own\n");
+              DataPath("Field/Boiler.txt") + ": no \"field,\" record could be read; the room has no mesh of its own\n");
     EXPECT_EQ(manager->mesh->fileName, RoomMesh(1));
     EXPECT_EQ(manager->hitMesh->fileName, RoomHitMesh(1));
     EXPECT_EQ(manager->fieldScale, D3DXVECTOR3(2, 1, 1));
@@ -158,20 +157,20 @@ TEST_F(FieldManagerTest, AFileWithoutARoomRecordKeepsTheRoom) {
 // Without a room that loads, the player drops out of the world at once: the file says why.
 TEST_F(FieldManagerTest, ARoomFileWithoutARoomThatLoadsSaysSo) {
     const std::string good = "field, name(" + RoomMesh(2) + ") hitcheck(" + RoomHitMesh(2) + ") scale(1,1,1)\n";
+    const std::string loft = DataPath("Field/Loft.txt");
     const std::pair<std::string, std::string> cases[] = {
         {good, ""},
         {"player, pos(0,0,0) ang(0,0,0)\n",
-         "Field/Loft.txt: no \"field,\" record could be read; the room has no mesh of its own\n"},
+         loft + ": no \"field,\" record could be read; the room has no mesh of its own\n"},
         {"field, name(" + RoomMesh(2) + ") hitcheck(" + RoomHitMesh(2) + ") scale(1,1)\n",
-         "Field/Loft.txt: line 1: \"field,\" record: scale: needs three numbers x,y,z, not 2 in \"1,1\"; "
-         "line skipped\n"
-         "Field/Loft.txt: no \"field,\" record could be read; the room has no mesh of its own\n"},
+         loft + ": line 1: \"field,\" record: scale: needs three numbers x,y,z, not 2 in \"1,1\"; line skipped\n" +
+             loft + ": no \"field,\" record could be read; the room has no mesh of its own\n"},
         {"field, name(xfile/Field/Gone.x) hitcheck(" + RoomHitMesh(2) + ") scale(1,1,1)\n",
-         "xfile/Field/Gone.x: file not found\n"
-         "Field/Loft.txt: the room's mesh did not load; the room is not drawn\n"},
+         DataPath("xfile/Field/Gone.x") + ": file not found\n" + loft +
+             ": the room's mesh did not load; the room is not drawn\n"},
         {"field, name(" + RoomMesh(2) + ") hitcheck(xfile/Field/Gone_Hit.x) scale(1,1,1)\n",
-         "xfile/Field/Gone_Hit.x: file not found\n"
-         "Field/Loft.txt: the room's collision mesh did not load; nothing in the room stops the player\n"},
+         DataPath("xfile/Field/Gone_Hit.x") + ": file not found\n" + loft +
+             ": the room's collision mesh did not load; nothing in the room stops the player\n"},
     };
     CFieldManager* manager = MakeManager();
     for (const auto& [text, said] : cases) {
@@ -185,7 +184,7 @@ TEST_F(FieldManagerTest, ARoomFileWithoutARoomThatLoadsSaysSo) {
 }
 
 TEST_F(FieldManagerTest, AGameWithoutAFirstRoomDrawsNothing) {
-    std::filesystem::remove(CFieldManager::kRoomFiles[0]);
+    std::filesystem::remove(DataFile(CFieldManager::kRoomFiles[0]));
     testing::internal::CaptureStderr();
     CFieldManager* manager = MakeManager();
     const std::string said = testing::internal::GetCapturedStderr();

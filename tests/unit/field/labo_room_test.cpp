@@ -17,6 +17,7 @@
 #include "object/scenery.h"
 #include "platform/ray_mesh.h"
 #include "platform/xfile.h"
+#include "resource/data_folder.h"
 #include "resource/mesh_manager.h"
 #include "unit/field/mesh_dir.h"
 
@@ -112,10 +113,10 @@ TEST_F(LaboRoomTest, EveryLineIsUnderstoodAndTheRoomIsFurnished) {
 TEST_F(LaboRoomTest, EveryMeshItNamesIsGenerated) {
     const std::filesystem::path data = SM_DATA_DIR;
     if (!std::filesystem::exists(data / "xfile/Field/Labo.x")) GTEST_SKIP() << "no generated data in " << data;
-    const std::filesystem::path old = std::filesystem::current_path();
-    std::filesystem::current_path(data);
+    const std::string old = DataFolder();
+    SetDataFolder(data.string());
     ReadLabo();
-    std::filesystem::current_path(old);
+    SetDataFolder(old);
     std::vector<CMeshData*> meshes = {room_.mesh, room_.hitMesh};
     for (CObjectBase* o : CObjectManager::Instance()->objects) {
         if (CObject* object = dynamic_cast<CObject*>(o)) meshes.push_back(object->mesh);

@@ -63,11 +63,10 @@ protected:
     }
 
     void WriteSounds() {
-        std::filesystem::create_directories("sound");
         const char* const names[] = {"Player_Jump", "Walk_00", "Player_Fan_Switch_00", "Player_Glide",
                                      "Player_Fan"};
         for (const char* name : names) {
-            const std::string file = std::string("sound/") + name + ".wav";
+            const std::string file = meshes_.Path(std::string("sound/") + name + ".wav");
             std::ofstream(file, std::ios::binary) << wavebytes::MonoWave(800);
         }
     }

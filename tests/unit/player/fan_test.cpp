@@ -36,13 +36,12 @@ void ExpectNear(const D3DXVECTOR3& actual, const D3DXVECTOR3& expected, const ch
     EXPECT_NEAR(actual.z, expected.z, 2e-5f) << what;
 }
 
-void WriteTexture(const std::string& name) {
-    std::filesystem::create_directories(std::filesystem::path(name).parent_path());
+void WriteTexture(const std::string& path) {
     Image image;
     image.width = image.height = 2;
     image.rgba.assign(16, 200);
     std::string error;
-    ASSERT_TRUE(SavePng(name, image, &error)) << error;
+    ASSERT_TRUE(SavePng(path, image, &error)) << error;
 }
 
 class PlayerFanTest : public ::testing::Test {
@@ -51,8 +50,8 @@ protected:
         CObjectManager::Instance()->ResetForTests();
         CMeshManager::Instance()->Reset();
         CTextureManager::Instance()->Reset();
-        WriteTexture("texture/Effect/Wind.bmp");
-        WriteTexture("texture/Effect/Shadow.png");
+        WriteTexture(data_.Path("texture/Effect/Wind.bmp"));
+        WriteTexture(data_.Path("texture/Effect/Shadow.png"));
         directX_.device = &renderDevice_;
         context_.directX = &directX_;
         fan_.player = &player_;
@@ -248,7 +247,7 @@ TEST_F(PlayerFanTest, DrawsHousingThenBladeInTheRightHand) {
 
 TEST_F(PlayerFanTest, WithoutItsMeshesTheFanDrawsNothingAndStillBlows) {
     CMeshManager::Instance()->Reset();
-    std::filesystem::remove_all("xfile");
+    std::filesystem::remove_all(data_.Path("xfile"));
     testing::internal::CaptureStderr();
     fan_.Init(&directX_);
     const std::string errors = testing::internal::GetCapturedStderr();

@@ -1,8 +1,8 @@
 // A throw-away data folder holding every file the title screen loads, with pictures simple
 // enough to measure: each letter is a small opaque square in the middle of its transparent
-// 128 x 128 picture, so letters and shadows never cover each other on the screen. The tests
-// change into the folder (the game opens its files relative to the working directory) and
-// back out when it goes. Shared by the unit tests of the title and its render test.
+// 128 x 128 picture, so letters and shadows never cover each other on the screen. The folder is
+// the game's data folder while the object lives; the previous one is put back when it goes.
+// Shared by the unit tests of the title and its render test.
 #pragma once
 
 #include <unistd.h>
@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/image.h"
+#include "resource/data_folder.h"
 #include "unit/audio/wave_bytes.h"
 
 namespace titledata {
@@ -94,10 +95,10 @@ public:
         fs::create_directories(dir_.Path("texture/Tittle/Chara"));
         fs::create_directories(dir_.Path("sound"));
         for (const auto& [name, bytes] : files) dir_.Write(name, bytes);
-        previous_ = fs::current_path();
-        fs::current_path(dir_.Path(""));
+        previous_ = DataFolder();
+        SetDataFolder(dir_.Path(""));
     }
-    ~TitleData() { std::filesystem::current_path(previous_); }
+    ~TitleData() { SetDataFolder(previous_); }
     TitleData(const TitleData&) = delete;
     TitleData& operator=(const TitleData&) = delete;
 
@@ -111,7 +112,7 @@ private:
     }
 
     wavebytes::TempDir dir_;
-    std::filesystem::path previous_;
+    std::string previous_;
 };
 
 }  // namespace titledata
