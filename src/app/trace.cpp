@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 #include "app/scene_game.h"
 #include "app/scene_manager.h"
 #include "app/scene_title.h"
+#include "anime/anime_sets.h"
 #include "audio/sound_manager.h"
+#include "effect/fan_wind.h"
 #include "object/object_base.h"
 #include "field/field_manager.h"
 #include "object/object_manager.h"
@@ -18,6 +21,7 @@
 #include "player/player.h"
 #include "player/player_camera.h"
 #include "player/player_fan.h"
+#include "player/player_shadow.h"
 
 namespace {
 
@@ -75,8 +79,10 @@ std::string Field(const char* name, const std::string& value) { return std::stri
 std::string Field(const char* name, int value) { return Field(name, std::to_string(value)); }
 std::string FieldF(const char* name, float value) { return Field(name, Num(value)); }
 
+CPlayer* TracedPlayer() { return dynamic_cast<CPlayer*>(CObjectManager::Instance()->GetPlayer()); }
+
 std::string PlayerJson() {
-    auto* player = dynamic_cast<CPlayer*>(CObjectManager::Instance()->GetPlayer());
+    CPlayer* player = TracedPlayer();
     if (!player) return "null";
     int animeState = player->motion ? player->motion->state : -1;
     return "{" + Field("position", Vec(player->position)) + "," + Field("rotation", Vec(player->rotation)) + "," +
@@ -86,14 +92,52 @@ std::string PlayerJson() {
            FieldF("moveSpeed", player->moveSpeed) + "," + FieldF("verticalSpeed", player->verticalSpeed) + "," +
            FieldF("glideSpeed", player->glideSpeed) + "," + Field("glideFrame", player->glideFrame) + "," +
            Field("walkedThisFrame", player->walkedThisFrame) + "," + FieldF("groundDistance", player->groundDistance) + "," +
-           Field("animeState", animeState) + "}";
+           Field("animeState", animeState) + "," + FieldF("headPitch", player->headPitch) + "," +
+           FieldF("headYaw", player->headYaw) + "," + FieldF("rightArmPitch", player->rightArmPitch) + "," +
+           FieldF("rightArmRoll", player->rightArmRoll) + "}";
+}
+
+// The running motion set by name, where its cycle stands and how far the current motion is blended.
+std::string AnimeJson() {
+    CPlayer* player = TracedPlayer();
+    const CAnimeController* controller = player ? player->motion.get() : nullptr;
+    const CAnimeBase* set = controller ? controller->current : nullptr;
+    if (!set) return "null";
+    const std::pair<const CAnimeBase*, const char*> names[] = {{controller->freeAnime.get(), "free"},
+                                                               {controller->moveAnime.get(), "move"},
+                                                               {controller->jumpAnime.get(), "jump"},
+                                                               {controller->flyAnime.get(), "fly"}};
+    std::string name = "null";
+    for (const auto& [candidate, label] : names) {
+        if (candidate == set) name = std::string("\"") + label + "\"";
+    }
+    return "{" + Field("set", name) + "," + Field("motionIndex", set->motionIndex) + "," +
+           FieldF("frameCount", set->frameCount) + "}";
+}
+
+// Where the shadow was last drawn, its half side and the height it was drawn for (zeros before its
+// first draw).
+std::string ShadowJson() {
+    CPlayer* player = TracedPlayer();
+    const CPlayerShadow* shadow = player ? player->shadow.get() : nullptr;
+    if (!shadow) return "null";
+    return "{" + Field("position", Vec(shadow->position)) + "," + FieldF("halfSize", shadow->scale.x) + "," +
+           FieldF("height", shadow->height) + "}";
+}
+
+int WindRibbons() {
+    int n = 0;
+    for (CObjectBase* object : CObjectManager::Instance()->screenObjects) {
+        n += dynamic_cast<CFanWindEffect*>(object) ? 1 : 0;
+    }
+    return n;
 }
 
 std::string FanJson() {
-    auto* player = dynamic_cast<CPlayer*>(CObjectManager::Instance()->GetPlayer());
+    CPlayer* player = TracedPlayer();
     if (!player || !player->fan) return "null";
     return "{" + FieldF("spinSpeed", player->fan->spinSpeed) + "," + FieldF("spinAngle", player->fan->spinAngle) +
-           "," + Field("isBlowing", player->fan->isBlowing) + "}";
+           "," + Field("isBlowing", player->fan->isBlowing) + "," + Field("windRibbons", WindRibbons()) + "}";
 }
 
 std::string CameraJson() {
@@ -133,7 +177,8 @@ std::string CTraceWriter::FrameJson(uint64_t frame, const SceneManager& scenes) 
                     ",\"room\":" + std::to_string(CFieldManager::LastRoomRead()) + ",\"fade\":" + std::to_string(SceneFade(scenes)) + ",\"world\":" + world +
                     ",\"worldEffects\":" + CountsByKind(effects) + ",\"screen\":" + ScreenJson() +
                     ",\"voices\":" + VoicesJson() +
-                    ",\"player\":" + PlayerJson() + ",\"fan\":" + FanJson() + ",\"camera\":" + CameraJson() + "}";
+                    ",\"player\":" + PlayerJson() + ",\"anime\":" + AnimeJson() + ",\"shadow\":" + ShadowJson() +
+                    ",\"fan\":" + FanJson() + ",\"camera\":" + CameraJson() + "}";
     return s;
 }
 

@@ -1,5 +1,7 @@
 // The per-frame trace of --trace FILE: one JSON object per frame (JSON Lines) with the
-// state later checks read: frame, scene, room, fade, world and screen objects, voices.
+// state later checks read: frame, scene, room, fade, world and screen objects, voices, the
+// player (with its head and arm angles), its running motion set, shadow, fan and wind ribbons,
+// and the camera.
 // Written by main() at the end of every frame.
 #pragma once
 

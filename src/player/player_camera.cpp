@@ -23,6 +23,9 @@ constexpr float kMinTurn = 0.1f, kMaxTurn = 2.0f;  // degrees
 constexpr float kKeyTurn = 2.0f;
 constexpr float kFloorY = -10.0f;
 constexpr float kLookAtHeight = 1.5f;
+// How far beyond the near clip plane a pulled-in eye stays from the player's centre: about the
+// body's reach, so no part of the character is cut away.
+constexpr float kBodyReach = 0.5f;
 constexpr int kKeyQ = 0x51, kKeyE = 0x45;
 
 struct TurnKey {
@@ -87,7 +90,7 @@ void CPlayerCamera::Update() {
     Orbit();
     PullIn();
     eye = position;
-    at = target->position + D3DXVECTOR3(0, kLookAtHeight, 0);
+    at = target->position + D3DXVECTOR3(0, LookAtHeight(), 0);
     up = D3DXVECTOR3(0, 1, 0);
 }
 
@@ -167,7 +170,21 @@ void CPlayerCamera::PullIn() {
         if (hit > 0 && (nearest < 0 || hit <= nearest)) nearest = hit;
     }
     if (nearest > 0 && nearest <= minDistance) {
-        distance = nearest;
+        distance = std::max(nearest, NearestEyeDistance());
         Orbit();
     }
+}
+
+// An eye nearer than this sees the character cut by the near plane or not at all. Something
+// closer to the player than that (a bench leg just behind it) is left in front of the eye, which
+// then looks past it; the eye may end up behind a wall the player hugs, which is drawn from the
+// front only, so the character stays in sight.
+float CPlayerCamera::NearestEyeDistance() const { return nearZ + kBodyReach; }
+
+// Pulled in, the camera looks at a point lowered in proportion, so that it frames the character
+// from the same angle as from its usual orbit: with the point kept 1.5 above the player an eye
+// pulled in close would look up past its head at the ceiling.
+float CPlayerCamera::LookAtHeight() const {
+    if (minDistance <= 0 || distance >= minDistance) return kLookAtHeight;
+    return kLookAtHeight * distance / minDistance;
 }

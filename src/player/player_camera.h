@@ -1,7 +1,9 @@
 // CPlayerCamera: the camera of ordinary play (camera kind 0). Once a frame it orbits behind the
 // player at `distance`, steered by the mouse (unless the fan is up), Q, E and Shift, drifts out to
 // maxDistance while the player walks and back to minDistance while it stands, turns after a player
-// walking sideways, and moves in front of any wall between the player and the eye.
+// walking sideways, and moves in front of any wall between the player and the eye, though never
+// closer to the player than a body's reach beyond the near plane, lowering the point it looks at
+// as it comes in so the character stays framed.
 //
 // Owned by CCameraManager; made and attached by the game scene, which calls Update on the active
 // camera after every object has updated and builds the view from eye, at and up. The player writes
@@ -27,8 +29,13 @@ public:
     void Attach(CObjectManager* objects) override;
 
     // Shortens the orbit to the nearest view mesh between the player and `position`, when that
-    // is no farther than minDistance.
+    // is no farther than minDistance, but never to less than NearestEyeDistance.
     void PullIn();
+    // The nearest a pull-in brings the eye to the player's centre.
+    float NearestEyeDistance() const;
+    // How far above the player's centre the camera looks: 1.5 on its usual orbit, lowered in
+    // proportion when the orbit is pulled in closer than minDistance.
+    float LookAtHeight() const;
 
     float maxDistance = 6.0f;
     float minDistance = 5.0f;

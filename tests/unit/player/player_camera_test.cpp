@@ -1,6 +1,7 @@
 // The player camera frame by frame: where a fresh camera starts, how walking and standing move
 // it out and in, mouse steering with its divisor and pitch limits, the swing, the turn after a
-// sideways walk, Q, E and Shift, the floor at y -10, and walls between the player and the eye.
+// sideways walk, Q, E and Shift, the floor at y -10, walls between the player and the eye, and
+// obstacles too close to the player to stand the eye in front of.
 // Input comes from a small stand-in for the keyboard and mouse; walls are square panes built in
 // memory and handed to the object manager as view meshes.
 #include <gtest/gtest.h>
@@ -371,6 +372,40 @@ TEST_F(PlayerCameraTest, AHitAtThePlayersCentreDoesNotMaskTheWallBehind) {
     AddWallBehind(3);
     Frame();
     EXPECT_NEAR(camera_.distance, 3.0f, 1e-5f);
+}
+
+// A bench leg right behind the player used to pull the eye into the player's back, where the near
+// plane cut the character away and the point 1.5 above it turned the view to the ceiling.
+TEST_F(PlayerCameraTest, ObstaclesHuggingThePlayerLeaveTheEyeAtOneAndAHalfStillFramingIt) {
+    D3DXMATRIX post;  // 0.4 wide, reaching 0.7 above and below the player's centre: a bench leg
+    D3DXMatrixScaling(&post, 0.004f, 0.014f, 1);
+    struct Case {
+        const char* what;
+        float behind;
+        bool wall;
+        float distance;
+    } cases[] = {
+        {"a bench leg 0.4 behind (met 0.46 out)", 0.4f, false, 1.5f},
+        {"a wall 1 behind (met 1.15 out)", 1, true, 1.5f},
+        {"a wall 2 behind", 2, true, 2 / std::cos(30 * kDegToRad)},
+        {"a leg 1.5 behind, under the line of sight", 1.5f, false, 5},
+    };
+    // From the usual orbit at pitch 30: the eye 2.5 up and 4.33 back, the point 1.5 up.
+    const D3DXVECTOR3 usualLook = D3DXVECTOR3(0, -1, 5 * std::cos(30 * kDegToRad)) / std::sqrt(19.75f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const D3DXMATRIX place = Translation(kPlayerAt - D3DXVECTOR3(0, 0, c.behind));
+        CObjectBase* obstacle = AddPane(c.wall ? place : post * place);
+        camera_.distance = 5;
+        Frame();
+        EXPECT_NEAR(camera_.distance, c.distance, 1e-4f);
+        ExpectNear(camera_.eye, kPlayerAt + D3DXVECTOR3(0, 0.5f, -std::cos(30 * kDegToRad)) * c.distance);
+        ExpectNear(camera_.at, kPlayerAt + D3DXVECTOR3(0, 1.5f * c.distance / 5, 0));
+        D3DXVECTOR3 look = camera_.at - camera_.eye;
+        D3DXVec3Normalize(&look, &look);
+        ExpectNear(look, usualLook);
+        obstacle->viewMesh = nullptr;
+    }
 }
 
 TEST_F(PlayerCameraTest, OnceTheWallIsGoneStandingSnapsBackAndWalkingCreepsOut) {
