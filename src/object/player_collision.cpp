@@ -113,7 +113,8 @@ void CPlayerCollision::ResolvePlayer() {
 
     float lift = 0;
     // Only a real floor stands the player: with nothing below, it keeps falling.
-    if (down->hitObject && down->distance < kStandBelow) {
+    const bool standing = down->hitObject && down->distance < kStandBelow;
+    if (standing) {
         player->verticalSpeed = 0;
         player->isAirborne = 0;
         player->isGliding = 0;
@@ -121,7 +122,11 @@ void CPlayerCollision::ResolvePlayer() {
         down->hitObject->ridden = 1;
     }
     const D3DXVECTOR3 f = PushOut(kWallReach, FindRay(kRayForward), *player);
-    const D3DXVECTOR3 u = PushOut(kWallReach, FindRay(kRayUp), *player);
+    D3DXVECTOR3 u = PushOut(kWallReach, FindRay(kRayUp), *player);
+    // A player standing under something lower than the reach (a bench top, or the top of a step it
+    // has slipped into at an edge) stays standing: pushed down, it would sink into its floor, be
+    // lifted out again next frame and bob, or sink a little more each frame and fall through.
+    if (standing && u.y < 0) u = D3DXVECTOR3(0, 0, 0);
     D3DXVECTOR3& p = player->position;
     p = D3DXVECTOR3(p.x + (u.x + f.x), p.y + (u.y + (f.y + lift)), p.z + (u.z + f.z));
     player->groundDistance = down->distance;

@@ -15,7 +15,7 @@ mkfifo "$out/trace"
 # The trace is read as it is written, so a long soak needs no disk for it.
 awk '
   match($0, /"player":\{"position":\[[^]]*\]/) {
-    split(substr($0, RSTART + 23, RLENGTH - 24), p, ",")
+    split(substr($0, RSTART + 22, RLENGTH - 23), p, ",")
     x = p[1] + 0; y = p[2] + 0; z = p[3] + 0; ++n
     inside = (x >= -20 && x <= 20 && z >= -20 && z <= 20) || (x >= -3.5 && x <= 3.5 && z >= 20 && z <= 30.5)
     if (!inside || y < 0 || y > 14) {

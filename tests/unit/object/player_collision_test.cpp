@@ -291,6 +291,36 @@ TEST_F(PlayerCollisionTest, AFlattenedDustPileStopsBeingTestedInTheSameFrame) {
     EXPECT_EQ(Collision()->hitList.size(), 2u) << "still listed, only skipped";
 }
 
+// Something lower than the reach above a standing player does not push it into its floor. The old
+// response did: under a bench top it sank and was lifted again every other frame, and at the edge
+// of a step it had slipped into (the step's top just above its centre) it sank a little more each
+// frame until it fell through the room's floor. In the air a low ceiling still pushes down.
+TEST_F(PlayerCollisionTest, AStandingPlayerIsNotPushedIntoItsFloorByWhatIsAboveIt) {
+    struct Case {
+        const char* name;
+        float playerY, ceilingY;
+        float y;  // after the first frame
+    };
+    const Case cases[] = {
+        {"under a bench top 0.7 above the centre", 0.7f, 1.4f, 0.7f},
+        {"landing just under the top of a step it slipped into", 0.5f, 0.55f, 0.7f},
+        {"in the air, a ceiling 0.4 above pushes down", 3.0f, 3.4f, 2.4f},
+    };
+    for (const Case& c : cases) {
+        StartRoom({0.3f, c.playerY, -1.1f});
+        AddSolid(&floorMesh);
+        AddSolid(&floorMesh, Translation(0, c.ceilingY, 0));
+        Frame();
+        EXPECT_NEAR(player->position.y, c.y, 1e-5f) << c.name;
+        if (c.playerY > 1) continue;
+        // Standing on, it never sinks below the floor (at the step it climbs onto the step's top).
+        for (int frame = 0; frame < 3; ++frame) {
+            Frame();
+            EXPECT_GE(player->position.y, 0.7f - 1e-5f) << c.name << ", frame " << frame;
+        }
+    }
+}
+
 // Walking into a wall turned by each of these yaws, head on and at a slant: the push works along the
 // wall's own normal, so the player ends 1.0 in front of it, keeps what it walked along the wall,
 // and never gets nearer. Turning the normal by the inverse of `world` alone (as the old code did)
