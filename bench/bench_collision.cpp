@@ -6,7 +6,8 @@
 // BM_BvhBuild/cells: what the first query of a mesh record costs (the hierarchy is built then).
 // BM_PlayerRaysPerFrame: one frame of the player's collision (three rays, the response) in a room:
 // the generated laboratory's collision mesh when <build>/data holds it (or $SILVERMOTH_DATA),
-// otherwise a generated room-sized grid; the _BruteForce variant casts the same rays with the loop.
+// otherwise a generated room-sized grid; the _BruteForce variant casts the same rays with the loop
+// and runs the same response.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -90,6 +91,7 @@ void BM_RayQueryBvh(benchmark::State& state) {
     const std::vector<Ray> rays = MakeRays(terrain, 4096);
     const double bruteRate = BruteForceRate(terrain, rays);
     size_t next = 0, hits = 0, tested = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const Ray& ray = rays[next++ % rays.size()];
         RayBvhStats stats;
@@ -98,14 +100,15 @@ void BM_RayQueryBvh(benchmark::State& state) {
         tested += stats.trianglesTested;
         benchmark::DoNotOptimize(hit);
     }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const auto iterations = static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations());
     state.counters["triangles"] = static_cast<double>(terrain.Faces());
     state.counters["hit_rate"] = static_cast<double>(hits) / iterations;
     state.counters["tested_per_ray"] = static_cast<double>(tested) / iterations;
     state.counters["brute_rays_per_s"] = bruteRate;
-    // A rate counter is divided by the elapsed time: (iterations / time) / bruteRate.
-    state.counters["speedup"] = benchmark::Counter(iterations / bruteRate, benchmark::Counter::kIsRate);
+    // A ratio of two wall-clock rates, the hierarchy's over the loop's.
+    state.counters["speedup"] = iterations / seconds / bruteRate;
 }
 
 void BM_BvhBuild(benchmark::State& state) {
@@ -227,24 +230,37 @@ void BM_PlayerRaysPerFrame(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(world.Room().FaceCount());
 }
 
-// The same three rays, turned and cast as TestRay does, through the loop instead of the hierarchy.
+// The same frame with the three rays cast through the loop instead of the hierarchy: each ray
+// carried into the room's space and kept as TestRay does, then the same response.
 void BM_PlayerRaysPerFrame_BruteForce(benchmark::State& state) {
     CollisionRoom world;
+    CPlayerCollision* collision = CObjectManager::Instance()->Collision();
     if (world.spots.empty()) return state.SkipWithError("no floor found in the room mesh");
     const CMeshData& room = world.Room();
-    const D3DXVECTOR3 directions[] = {{0, 0, 1}, {0, 1, 0}, {0, -1, 0}};
+    CObjectBase* field = collision->hitList.empty() ? nullptr : collision->hitList.front();
+    if (!field || collision->hitList.size() != 1) return state.SkipWithError("the room is not the one candidate");
     size_t next = 0;
     for (auto _ : state) {
         const Spot& spot = world.spots[next++ % world.spots.size()];
-        D3DXMATRIX turn;
-        D3DXMatrixRotationY(&turn, spot.yaw * kDegToRad);
-        for (const D3DXVECTOR3& direction : directions) {
-            D3DXVECTOR3 dir;
-            D3DXVec3TransformNormal(&dir, &direction, &turn);
-            benchmark::DoNotOptimize(IntersectMeshBruteForce(room.vertices.data(), room.vertices.size(),
-                                                             room.indices.data(), room.FaceCount(),
-                                                             spot.position, dir));
+        world.player->position = spot.position;
+        world.player->rotation.y = spot.yaw;
+        collision->ResetRays();
+        for (HitRay& ray : collision->rays) {
+            D3DXMATRIX inverse;
+            D3DXMatrixInverse(&inverse, nullptr, &field->world);
+            D3DXVECTOR3 origin, dir;
+            D3DXVec3TransformCoord(&origin, &spot.position, &inverse);
+            const D3DXVECTOR3 turned = TurnedByYaw(ray.direction, spot.yaw);
+            D3DXVec3TransformNormal(&dir, &turned, &inverse);
+            const RayHit hit = IntersectMeshBruteForce(room.vertices.data(), room.vertices.size(),
+                                                       room.indices.data(), room.FaceCount(), origin, dir);
+            if (!hit.hit) continue;
+            ray.hitObject = field;
+            ray.distance = hit.distance;
+            ray.faceIndex = hit.face;
         }
+        collision->ResolvePlayer();
+        benchmark::DoNotOptimize(world.player->position);
     }
     state.SetLabel(world.source);
     state.counters["triangles"] = static_cast<double>(room.FaceCount());

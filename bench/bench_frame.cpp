@@ -1,9 +1,14 @@
 // The CPU cost of one whole game frame in the first room, logic and draw submission, on the
 // recorder device (no GPU time): standing still, walking, and blowing with the fan up.
-// Reported per frame in microseconds and as a share of the 16.7 ms frame at 60 frames a second.
+// Reported per frame in microseconds and as a per cent of the 16.7 ms frame at 60 frames a
+// second; walked_per_frame (world units) shows the walker kept moving at its full 0.12.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <memory>
 
 #include "app/scene_manager.h"
 #include "audio/sound_manager.h"
@@ -17,6 +22,8 @@
 #include "platform/render_device.h"
 #include "platform/services.h"
 #include "platform/sound_device.h"
+#include "player/player.h"
+#include "player/player_camera.h"
 
 namespace {
 
@@ -26,8 +33,47 @@ public:
     void ShowError(const std::string&, const std::string&) override {}
 };
 
-// Held from frame 1 and never let go: `vk` 0 holds nothing.
-void RunGameFrames(benchmark::State& state, int vk) {
+CPlayer* Player() { return dynamic_cast<CPlayer*>(CObjectManager::Instance()->GetPlayer()); }
+
+// Holds W from frame 1 and steers with the mouse, as a player would, toward the next of twelve
+// points round a circle of radius 4 on the open floor between the start, the gallery steps and
+// the benches: the walk goes round for as long as the benchmark runs instead of ending against
+// a wall.
+class CircleWalk : public IInput {
+public:
+    void BeginFrame(uint64_t frame) override {
+        keys_.BeginFrame(frame);
+        const CPlayer* player = Player();
+        if (!player || !player->camera) return;
+        const float angle = float(next_) * 30.0f * kDegToRad;
+        const float toX = kCentreX + kRadius * std::sin(angle) - player->position.x;
+        const float toZ = kCentreZ + kRadius * std::cos(angle) - player->position.z;
+        if (toX * toX + toZ * toZ < 1.0f) next_ = (next_ + 1) % 12;
+        // The camera turns by the cursor's offset / 15 degrees; at most 3 degrees a frame.
+        float turn = std::atan2(toX, toZ) * kRadToDeg - player->camera->yaw;
+        turn = std::remainder(turn, 360.0f);
+        cursorX_ = 320 + int(std::lround(std::clamp(turn, -3.0f, 3.0f) * 15));
+    }
+    int16_t GetKeyState(int vk) override { return keys_.GetKeyState(vk); }
+    void GetCursorPos(int* x, int* y) override {
+        *x = cursorX_;
+        *y = cursorY_;
+    }
+    void SetCursorPos(int x, int y) override {
+        cursorX_ = x;
+        cursorY_ = y;
+    }
+    void ShowCursor(bool) override {}
+
+private:
+    static constexpr float kCentreX = -1, kCentreZ = -3, kRadius = 4;
+    CInputScript keys_{{InputEvent{1, InputEvent::Type::Key, 'W', true, 0, 0}}};
+    int next_ = 0;
+    int cursorX_ = 320, cursorY_ = 240;
+};
+
+// `vk` is held from frame 1 and never let go (0 holds nothing); a walker walks round instead.
+void RunGameFrames(benchmark::State& state, int vk, bool walk = false) {
     std::error_code ec;
     if (!std::filesystem::is_directory(std::filesystem::path(SM_DATA_DIR) / "xfile", ec)) {
         state.SkipWithError("no generated data");
@@ -36,13 +82,15 @@ void RunGameFrames(benchmark::State& state, int vk) {
     SetDataFolder(SM_DATA_DIR);
     std::vector<InputEvent> events;
     if (vk) events.push_back(InputEvent{1, InputEvent::Type::Key, vk, true, 0, 0});
-    CInputScript input(events);
+    std::unique_ptr<IInput> input;
+    if (walk) input = std::make_unique<CircleWalk>();
+    else input = std::make_unique<CInputScript>(events);
     auto clock = CreateVirtualClock();
     auto sound = CreateSoundDeviceNull(clock.get());
     QuietDialogs dialogs;
     PlatformServices services;
     services.headless = true;
-    services.input = &input;
+    services.input = input.get();
     services.clock = clock.get();
     services.sound = sound.get();
     services.dialogs = &dialogs;
@@ -57,19 +105,26 @@ void RunGameFrames(benchmark::State& state, int vk) {
     }
     uint64_t frame = 1;
     for (; frame <= 90; ++frame) {  // past the fade-in, the fan up, the walk at full speed
-        input.BeginFrame(frame);
+        input->BeginFrame(frame);
         manager.RunFrame();
     }
     uint32_t draws = 0;
+    double walked = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        input.BeginFrame(frame++);
+        const D3DXVECTOR3 before = Player()->position;
+        input->BeginFrame(frame++);
         manager.RunFrame();
         draws = manager.context.directX->device->DrawCallsThisFrame();
+        const D3DXVECTOR3 step = Player()->position - before;
+        walked += std::hypot(step.x, step.z);
     }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto frames = static_cast<double>(state.iterations());
     state.counters["draw_calls"] = draws;
-    // Per cent of the 16.7 ms a frame may take at 60 frames a second.
-    state.counters["pct_of_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 16.7e-3 / 100,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Per cent of the 16.7 ms a frame may take at 60 frames a second (wall-clock time of the loop).
+    state.counters["pct_of_frame"] = seconds / frames / 16.7e-3 * 100;
+    state.counters["walked_per_frame"] = walked / frames;
     state.counters["world_objects"] = static_cast<double>(CObjectManager::Instance()->objects.size());
     manager.Shutdown();
     // The next run makes a new device: the caches must not hand it the old device's buffers.
@@ -80,7 +135,7 @@ void RunGameFrames(benchmark::State& state, int vk) {
 }
 
 void BM_GameFrameStanding(benchmark::State& state) { RunGameFrames(state, 0); }
-void BM_GameFrameWalking(benchmark::State& state) { RunGameFrames(state, 'W'); }
+void BM_GameFrameWalking(benchmark::State& state) { RunGameFrames(state, 0, true); }
 void BM_GameFrameBlowing(benchmark::State& state) { RunGameFrames(state, VK_LBUTTON); }
 
 BENCHMARK(BM_GameFrameStanding)->Unit(benchmark::kMicrosecond);

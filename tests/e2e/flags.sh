@@ -10,8 +10,11 @@ for args in "--bogus" "--frames" "--frames 0" "--seed x" "--screenshot nope" "--
     echo "\"$args\": code $code, stderr: $err"; fail=1
   fi
 done
-"$exe" --help | grep -q "^usage: silvermoth" || { echo "--help"; fail=1; }
-"$exe" --version | grep -q "^silvermoth " || { echo "--version"; fail=1; }
+# Asked-for help and version are answers, not errors: code 0 and the text on stdout.
+out=$("$exe" --help 2>/dev/null); code=$?
+if [ $code -ne 0 ] || [ -z "$out" ]; then echo "--help: code $code, stdout: $out"; fail=1; fi
+out=$("$exe" --version 2>/dev/null); code=$?
+if [ $code -ne 0 ] || ! grep -q "^silvermoth " <<<"$out"; then echo "--version: code $code, stdout: $out"; fail=1; fi
 # A data folder that does not exist is a clear error at start, not a black screen.
 err=$("$exe" --headless --data /nonexistent/silvermoth --frames 1 2>&1 >/dev/null); code=$?
 if [ $code -ne 1 ] || ! grep -q "/nonexistent/silvermoth" <<<"$err"; then echo "missing data: code $code, $err"; fail=1; fi

@@ -6,12 +6,12 @@
 set -euo pipefail
 exe=$1 data=$2
 if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null || ! command -v xwininfo >/dev/null; then
-  echo "no display or no xdotool: skipped"; exit 0
+  echo "no display or no xdotool: skipped"; exit 77
 fi
 out=$(mktemp -d)
 trap 'kill $pid 2>/dev/null || true; rm -rf "$out"' EXIT
 # The session ends when the player presses Escape; 3000 frames is only a safety net.
-ASAN_OPTIONS=detect_leaks=0 "$exe" --windowed --data "$data" --seed 11 --record "$out/rec.txt" \
+"$exe" --windowed --data "$data" --seed 11 --record "$out/rec.txt" \
   --trace "$out/live.jsonl" --frames 3000 >/dev/null 2>"$out/err" &
 pid=$!
 win=""

@@ -183,7 +183,10 @@ TEST_F(WindowTest, QuitAndCloseEnd) {
 // Hidden, the cursor moves by the mouse's motion from wherever the game put it.
 TEST_F(WindowTest, HiddenCursorMovesRelatively) {
     input.ShowCursor(false);
-    if (!input.RelativeMode()) GTEST_SKIP() << "this video driver has no relative mouse mode";
+    if (!input.RelativeMode()) {
+        GTEST_SKIP() << "no relative mouse mode on the " << SDL_GetCurrentVideoDriver() << " video driver"
+                     << (SDL_GetKeyboardFocus() ? "" : " (the window does not have the focus)");
+    }
     input.SetCursorPos(320, 240);
     input.HandleEvent(Motion(5, 5, 7, -4));
     input.HandleEvent(Motion(5, 5, 2, 1));

@@ -18,8 +18,8 @@ namespace {
 
 const Rgb kLetterColour{79, 57, 47};
 const Rgb kBack{titledata::kBackColour.r, titledata::kBackColour.g, titledata::kBackColour.b};
-// The background under a shadow of opacity 100.
-const Rgb kShadowed{kBack.r * 155 / 255, kBack.g * 155 / 255, kBack.b * 155 / 255};
+// The grey 200 background under a black shadow of opacity 100: 200 x (255 - 100) / 255 = 121.6.
+const Rgb kShadowed{122, 122, 122};
 
 // Shadow centres; each letter's square is centred 5 pixels up and left of its shadow.
 struct Place {

@@ -14,62 +14,54 @@ namespace {
 
 class EffectDustTest : public EffectFixture {};
 
-int Sign(int r) { return r % 2 == 0 ? -1 : 1; }
-
-// What Init must make of the 13 draws that follow `seed`, read in the order they are used.
-struct Expected {
-    int texture, alpha;
-    float spin, size, yaw;
-    D3DXVECTOR3 offset;  // before it is turned by the new yaw
-    float rise;
-    int next;  // the generator's draw after Init's
-};
-
-Expected ExpectedFrom(uint32_t seed, float yawBefore) {
-    GameSrand(seed);
-    int d[CEffectDust::kRandomDraws + 1];
-    for (int& r : d) r = GameRand();
-    Expected e;
-    e.texture = d[0] % 5;
-    e.alpha = d[1] % 156 + 100;
-    e.spin = static_cast<float>(Sign(d[2]));
-    e.size = static_cast<float>(d[3] % 100 / 80.0);
-    e.yaw = yawBefore + static_cast<float>((Sign(d[4]) * d[5]) % 40);
-    e.offset = {static_cast<float>((Sign(d[6]) * d[7]) % 100 / 70.0),
-                static_cast<float>((Sign(d[8]) * d[9]) % 100 / 100.0),
-                static_cast<float>((Sign(d[10]) * d[11]) % 100 / 100.0)};
-    e.rise = static_cast<float>(d[12] % 100 / 1000.0);
-    e.next = d[13];
-    return e;
-}
-
 D3DXVECTOR3 HandTurnedByYaw(const D3DXVECTOR3& v, float yawDeg) {
     const float c = std::cos(yawDeg * kDegToRad), s = std::sin(yawDeg * kDegToRad);
     return {v.x * c + v.z * s, v.y, -v.x * s + v.z * c};
 }
 
+// What Init makes of the 13 draws that follow a seed, worked out by hand. An even draw gives the
+// sign -1, an odd one +1; remainders keep the sign. The yaw before Init is chosen so that the
+// one after it is 0, 90 or 180 and the turned offset can be read off: at 90 it is (z, y, -x),
+// at 180 (-x, y, -z).
+struct DustCase {
+    uint32_t seed;
+    float yawBefore;
+    int texture, alpha;
+    float spin, size, yaw;
+    D3DXVECTOR3 position;  // from the start (3, 1, -2)
+    float rise;
+    int next;  // the generator's draw after Init's
+};
+const DustCase kDustCases[] = {
+    // 16838 5758 10113 17515 31051 5627 23010 7419 16212 4086 2749 12767 9084, then 12060:
+    // 16838 % 5 = 3; 5758 % 156 = 142; odd; 15 / 80; +27; offset (-19 / 70, -0.86, +0.67); 84 / 1000.
+    {1, 63, 3, 242, 1, 0.1875f, 90, {3 + 0.67f, 1 - 0.86f, -2 + 19 / 70.0f}, 0.084f, 12060},
+    // 18655 8457 10616 31877 10193 25964 18104 23667 32572 19560 30237 21164 22781, then 21269:
+    // 18655 % 5 = 0; 8457 % 156 = 33; even; 77 / 80; +4; offset (-67 / 70, -0.60, +0.64); 81 / 1000.
+    {5, 176, 0, 133, -1, 0.9625f, 180, {3 + 67 / 70.0f, 1 - 0.60f, -2 - 0.64f}, 0.081f, 21269},
+    // 21381 12504 11371 4268 11672 23702 27127 15270 24345 26386 5933 991 10560, then 2315:
+    // 21381 % 5 = 1; 12504 % 156 = 24; odd; 68 / 80; -22; offset (+70 / 70, +0.86, +0.91); 60 / 1000.
+    {11, 22, 1, 124, 1, 0.85f, 0, {3 + 1, 1 + 0.86f, -2 + 0.91f}, 0.06f, 2315},
+};
+
 TEST_F(EffectDustTest, InitDrawsThirteenNumbersInItsOrder) {
-    for (uint32_t seed : {1u, 77u, 20240611u}) {
-        SCOPED_TRACE(seed);
-        const D3DXVECTOR3 start(3, 1, -2);
-        const float yawBefore = 120;
-        const Expected e = ExpectedFrom(seed, yawBefore);
-
-        GameSrand(seed);
+    for (const DustCase& c : kDustCases) {
+        SCOPED_TRACE(c.seed);
+        GameSrand(c.seed);
         CEffectDust puff;
-        puff.position = start;
-        puff.yaw = yawBefore;
+        puff.position = {3, 1, -2};
+        puff.yaw = c.yawBefore;
         puff.Init(&directX);
-        EXPECT_EQ(GameRand(), e.next) << "Init drew a different count of numbers";
+        EXPECT_EQ(GameRand(), c.next) << "Init drew a different count of numbers";
 
-        const char* name = CEffectDust::kTextureNames[e.texture];
+        const char* name = CEffectDust::kTextureNames[c.texture];
         EXPECT_EQ(puff.texture, CTextureManager::Instance()->GetTextureEx(&directX, 256, 256, name)) << name;
-        EXPECT_EQ(puff.alpha, e.alpha);
-        EXPECT_EQ(puff.spinDirection, e.spin);
-        EXPECT_FLOAT_EQ(puff.size, e.size);
-        EXPECT_FLOAT_EQ(puff.yaw, e.yaw);
-        ExpectNear(puff.position, start + HandTurnedByYaw(e.offset, e.yaw));
-        EXPECT_FLOAT_EQ(puff.riseSpeed, e.rise);
+        EXPECT_EQ(puff.alpha, c.alpha);
+        EXPECT_EQ(puff.spinDirection, c.spin);
+        EXPECT_FLOAT_EQ(puff.size, c.size);
+        EXPECT_FLOAT_EQ(puff.yaw, c.yaw);
+        ExpectNear(puff.position, c.position);
+        EXPECT_FLOAT_EQ(puff.riseSpeed, c.rise);
         EXPECT_FLOAT_EQ(puff.shrink, 0.05f);
         EXPECT_FLOAT_EQ(puff.driftSpeed, 0.2f);
         EXPECT_EQ(puff.fadeStep, 5);

@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/directx.h"
 #include "app/scene.h"
@@ -92,17 +91,15 @@ protected:
     CPlayerFan fan_;
 };
 
+// Seed 99 gives the draws 28592, 6333, 22436, 25320, then 11529.
 TEST_F(FanWindTest, DrawsItsRandomStartInOrderWithinItsRanges) {
     GameSrand(99);
-    std::vector<int> r;
-    for (int i = 0; i < 5; ++i) r.push_back(GameRand());
-    GameSrand(99);
     std::unique_ptr<CFanWindEffect> wind = MakeWind();
-    EXPECT_FLOAT_EQ(wind->driftX, (40 + r[0] % 10) / 100.0f);
-    EXPECT_FLOAT_EQ(wind->driftY, (50 + r[1] % 50) / 100.0f);
-    EXPECT_FLOAT_EQ(wind->spin, float(r[2] % 16));
-    EXPECT_FLOAT_EQ(wind->angle, float(r[3] % 360));
-    EXPECT_EQ(GameRand(), r[4]) << "four draws, no more";
+    EXPECT_FLOAT_EQ(wind->driftX, 0.42f);  // (40 + 28592 % 10) / 100
+    EXPECT_FLOAT_EQ(wind->driftY, 0.83f);  // (50 + 6333 % 50) / 100
+    EXPECT_FLOAT_EQ(wind->spin, 4.0f);  // 22436 % 16
+    EXPECT_FLOAT_EQ(wind->angle, 120.0f);  // 25320 % 360
+    EXPECT_EQ(GameRand(), 11529) << "four draws, no more";
 
     for (int i = 0; i < 300; ++i) {
         wind = MakeWind();

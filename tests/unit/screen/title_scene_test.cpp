@@ -214,11 +214,15 @@ TEST_F(TitleSceneTest, PromptPulsesFrom100To180AndBackEvery80Frames) {
     }
 }
 
-// Every tenth frame each letter, in creation order, draws a sign and then a size from the
-// shared generator.
+// Every tenth frame each letter, in creation order, draws a sign (odd +, even -) and then a size
+// (the draw % 10) from the shared generator.
 TEST_F(TitleSceneTest, WobbleDrawsSignThenSizeForEachLetterEveryTenthFrame) {
-    constexpr uint32_t kSeed = 4321;
-    GameSrand(kSeed);
+    // Seed 4321 draws 13361 3692 29010 29195 15086 15431 32187 23824 23314 3762 1953 4525 24334
+    // 29044 12440 4765 5463 30944 7082 30460 | 27637 17509 29118 13369 14538 28403 16582 3034 15011
+    // 10517 8620 6387 7936 22727 20730 14692 6308 23324 9803 20181: (odd, 2) is +2, (even, 5) is
+    // -5 and so on, the first wobble's ten tilts, then the second's.
+    const std::vector<int> expected = {2, -5, -1, 4, -2, 5, -4, -5, 4, 0, 9, -9, -3, -4, 7, -7, -7, -2, -4, 1};
+    GameSrand(4321);
     Start();
     std::vector<int> drawnTilts;  // per wobble frame and letter, as the letter sprite shows it
     std::vector<int> heldTilts;  // the same letters one frame before the next wobble
@@ -234,12 +238,6 @@ TEST_F(TitleSceneTest, WobbleDrawsSignThenSizeForEachLetterEveryTenthFrame) {
         }
     }
 
-    GameSrand(kSeed);
-    std::vector<int> expected;
-    for (int n = 0; n < 20; ++n) {
-        int sign = GameRand() % 2 == 1 ? 1 : -1;
-        expected.push_back(sign * (GameRand() % 10));
-    }
     EXPECT_EQ(drawnTilts, expected);
     EXPECT_EQ(heldTilts, expected);  // unchanged until the next tenth frame
     std::vector<CCharaBase*> letters = Letters();
