@@ -50,7 +50,7 @@ const Font& LoadFont(const std::string& file) {
     f.ok = !f.bytes.empty() && stbtt_InitFont(&f.info, reinterpret_cast<const unsigned char*>(f.bytes.data()),
                                               stbtt_GetFontOffsetForIndex(
                                                   reinterpret_cast<const unsigned char*>(f.bytes.data()), 0));
-    if (!f.ok) FontProblems().push_back(path + ": cannot read the font (Debian package fonts-dejavu-core)");
+    if (!f.ok) FontProblems().push_back(path + ": cannot read the font (Debian packages fonts-dejavu-core and fonts-dejavu-extra, which scripts/install-deps installs)");
     return f;
 }
 
