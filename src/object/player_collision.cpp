@@ -109,27 +109,41 @@ void CPlayerCollision::ResolvePlayer() {
     if (!PlayerFanPresent()) return;
     auto* player = dynamic_cast<CPlayer*>(CObjectManager::Instance()->GetPlayer());
     HitRay* down = FindRay(kRayDown);
-    if (!player || !down) return;
+    HitRay* up = FindRay(kRayUp);
+    if (!player || !down || !up) return;
 
-    float lift = 0;
-    // Only a real floor stands the player: with nothing below, it keeps falling.
-    const bool standing = down->hitObject && down->distance < kStandBelow;
-    if (standing) {
+    const float fell = player->verticalSpeed < 0 ? -player->verticalSpeed : 0;  // this frame's drop
+    auto standOn = [player](CObjectBase* ground) {
         player->verticalSpeed = 0;
         player->isAirborne = 0;
         player->isGliding = 0;
+        ground->ridden = 1;
+    };
+    float lift = 0;
+    float groundDistance = down->distance;
+    // Only a real floor stands the player: with nothing below, it keeps falling.
+    bool standing = down->hitObject && down->distance < kStandBelow;
+    if (up->hitObject && up->distance <= fell) {
+        // The centre went through a surface from above during this frame's drop, at the edge of a
+        // box or a step where the forward ray does not see it: the player lands on that surface.
+        // Pushed down instead, it would end inside the box or under the floor.
+        standOn(up->hitObject);
+        lift = up->distance + kStandHeight;
+        groundDistance = kStandHeight;
+        standing = true;
+    } else if (standing) {
+        standOn(down->hitObject);
         lift = kStandHeight - down->distance;
-        down->hitObject->ridden = 1;
     }
     const D3DXVECTOR3 f = PushOut(kWallReach, FindRay(kRayForward), *player);
-    D3DXVECTOR3 u = PushOut(kWallReach, FindRay(kRayUp), *player);
-    // A player standing under something lower than the reach (a bench top, or the top of a step it
-    // has slipped into at an edge) stays standing: pushed down, it would sink into its floor, be
-    // lifted out again next frame and bob, or sink a little more each frame and fall through.
+    D3DXVECTOR3 u = PushOut(kWallReach, up, *player);
+    // A player standing under something lower than the reach (a bench top) stays standing: pushed
+    // down, it would sink into its floor, be lifted out again next frame and bob, or sink a little
+    // more each frame and fall through.
     if (standing && u.y < 0) u = D3DXVECTOR3(0, 0, 0);
     D3DXVECTOR3& p = player->position;
     p = D3DXVECTOR3(p.x + (u.x + f.x), p.y + (u.y + (f.y + lift)), p.z + (u.z + f.z));
-    player->groundDistance = down->distance;
+    player->groundDistance = groundDistance;
 }
 
 // For an object that is not rotated, distance * |m| is the player's distance from the plane of the

@@ -11,7 +11,8 @@
 // edge-on pushes nothing instead of pushing by NaN or by a huge amount; a face normal goes to
 // world space by the inverse transpose of `world`, so a rotated object pushes along its own
 // normal; a standing player is never pushed down into its floor by something lower than the reach
-// above it; and an object the manager deletes leaves the candidates and the rays at once.
+// above it; a falling player whose centre went through a surface during this frame's drop lands on
+// it; and an object the manager deletes leaves the candidates and the rays at once.
 //
 // IntersectMesh is the one ray-against-mesh query of the game: the player's rays here, the player
 // camera's line of sight and the fly box shadow's ground test all call it.

@@ -321,6 +321,42 @@ TEST_F(PlayerCollisionTest, AStandingPlayerIsNotPushedIntoItsFloorByWhatIsAboveI
     }
 }
 
+// Dropping onto the edge of a box at a slant, the forward ray does not see the box, and the centre
+// can go through the box's top in one frame's drop. The player lands on that top. The old response
+// pushed it down by the up ray, to the box's bottom or under the room's floor, where it fell for
+// ever. A surface the centre was already under before the drop is a ceiling as before.
+TEST_F(PlayerCollisionTest, AFallingPlayerWhoseCentreWentThroughATopLandsOnIt) {
+    struct Case {
+        const char* name;
+        float topY;       // the box's top; the player's centre is at 0.95 after its drop
+        float fell;       // this frame's drop
+        float y;          // after the frame
+        bool landed;
+    };
+    const Case cases[] = {
+        {"went 0.05 through while dropping 0.2", 1.0f, 0.2f, 1.7f, true},
+        {"went just through while dropping 0.2", 1.149f, 0.2f, 1.849f, true},
+        {"under it before the drop: a ceiling", 1.2f, 0.2f, 0.2f, false},
+        {"rising into it: a ceiling", 1.0f, -0.2f, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        StartRoom({0.3f, 0.95f, -1.1f});
+        player->verticalSpeed = -c.fell;
+        player->isAirborne = 1;
+        CObjectBase* floor = AddSolid(&floorMesh, Translation(0, -2, 0));
+        CObjectBase* box = AddSolid(&floorMesh, Translation(0, c.topY, 0));
+        Frame();
+        EXPECT_NEAR(player->position.y, c.y, 1e-4f) << c.name;
+        EXPECT_EQ(player->isAirborne, c.landed ? 0 : 1) << c.name;
+        EXPECT_EQ(box->ridden, c.landed ? 1 : 0) << c.name;
+        EXPECT_EQ(floor->ridden, 0) << c.name;
+        if (c.landed) {
+            EXPECT_EQ(player->verticalSpeed, 0.0f) << c.name;
+            EXPECT_NEAR(player->groundDistance, 0.7f, 1e-6f) << c.name;
+        }
+    }
+}
+
 // Walking into a wall turned by each of these yaws, head on and at a slant: the push works along the
 // wall's own normal, so the player ends 1.0 in front of it, keeps what it walked along the wall,
 // and never gets nearer. Turning the normal by the inverse of `world` alone (as the old code did)
