@@ -94,13 +94,18 @@ void CScenario::Report(const std::string& what) const {
 }
 
 void CScenario::Load(std::string path) {
-    fileName = path;
-    lineNumber = 0;
     std::string text, error;
     if (!ReadDataFile(DataPath(path), &text, &error)) {
         std::cerr << error << "; the scenario is empty\n";
         return;
     }
+    LoadText(path, text);
+}
+
+// Lines end at a line feed; a carriage return before it goes too, as a text stream would drop it.
+void CScenario::LoadText(const std::string& name, const std::string& text) {
+    fileName = name;
+    lineNumber = 0;
     size_t from = 0;
     while (from < text.size()) {
         size_t end = text.find('\n', from);

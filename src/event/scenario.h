@@ -28,6 +28,8 @@ public:
     // Reads the data file of that name line by line. A file that cannot be read leaves the
     // scenario empty and says so; afterwards scripts that can trap the player are reported.
     void Load(std::string path);
+    // The same for a file's text already in memory, named `name` in messages.
+    void LoadText(const std::string& name, const std::string& text);
     // One line: every command keyword in it makes and binds its event, in the keyword table's
     // order, and the last one made is kept. A line whose frame (or angle) cannot be read is
     // skipped with a message naming the file and line.

@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/scene.h"
 #include "player/player.h"
+#include "screen/title_objects.h"
 #include "unit/event/event_fixture.h"
 
 namespace {
@@ -181,6 +183,34 @@ TEST_F(EventsTest, ALockHoldsThePlayerForTwoHundredAndTwentyUpdatesAndClearsItsM
     EXPECT_EQ(player->isMoving + player->isAirborne + player->isGliding, 0);
     EXPECT_EQ(RunToDone(lock.get()) + 1, 220);
     EXPECT_EQ(player->lock, 0);
+}
+
+TEST_F(EventsTest, TheGameEndShowsTheClosingPictureAtUpdate120AndAsksForTheTitleAfter301) {
+    WritePicture("texture/Tittle/C_ToBeContinued.png", 256, 32);
+    g_nextScene = -1;
+    CEventGameEnd end;
+    end.sceneContext = &context;
+    end.Bind(0);
+    end.Reset();
+    for (int i = 0; i < 119; ++i) end.Update();
+    EXPECT_TRUE(CObjectManager::Instance()->screenObjects.empty());
+    end.Update();
+    ASSERT_EQ(CObjectManager::Instance()->screenObjects.size(), 1u);
+    auto* picture = dynamic_cast<CTobeContinued*>(CObjectManager::Instance()->screenObjects[0]);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->alpha, 0);
+    EXPECT_EQ(picture->red + picture->green + picture->blue, 3 * 255);
+    picture->Draw(&context);
+    picture->Draw(&context);
+    EXPECT_EQ(picture->alpha, 40);  // it fades itself in as it is drawn
+    for (int i = 120; i < 300; ++i) end.Update();
+    EXPECT_EQ(end.done, 0);
+    EXPECT_EQ(g_nextScene, -1);
+    end.Update();  // the 301st
+    EXPECT_EQ(end.done, 1);
+    EXPECT_EQ(g_nextScene, 0);
+    EXPECT_EQ(CObjectManager::Instance()->screenObjects.size(), 1u);
+    g_nextScene = -1;
 }
 
 // Every object an event drives, deleted while the event still runs, the way the game deletes it.
