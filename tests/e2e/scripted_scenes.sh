@@ -90,16 +90,19 @@ else
 fi
 
 # --- pictures ----------------------------------------------------------------------------------
+# One windowed run of a scenario made for them: bars in and the camera swung (scenario frame 50),
+# half faded out (85), faded back in under the closing picture (175).
 if [ -n "${DISPLAY:-}" ] && [ -n "${T:-}" ]; then
   shots=${SM_SCENE_SHOTS:-$out}
   mkdir -p "$shots"
+  make_data "$out/shots" Event/Shots.txt
+  printf '%s\n' 'end,frame(302)' 'inbar,frame(0)' 'camera,frame(0)' 'playermove,frame(20),angle(90)' \
+    'fadeout,frame(60)' 'fadein,frame(112)' 'totitle,frame(0)' >"$out/shots/Event/Shots.txt"
   # Mesa keeps driver allocations past exit that the leak checker cannot attribute.
-  ASAN_OPTIONS=detect_leaks=0 "$exe" --windowed --data "$out/change" --input "$out/click.txt" --frames 170 \
-    --screenshot $((T + 1 + 60)):"$shots/scene_bars_camera.png" --screenshot $((T + 1 + 105)):"$shots/scene_half_faded.png" \
-    >/dev/null 2>&1 || { echo "windowed scene run failed"; fail=1; }
-  ASAN_OPTIONS=detect_leaks=0 "$exe" --windowed --data "$out/end" --input "$out/clicks.txt" --frames $((T + 160)) \
-    --screenshot $((T + 1 + 150)):"$shots/scene_closing_picture.png" >/dev/null 2>&1 ||
-    { echo "windowed closing run failed"; fail=1; }
+  ASAN_OPTIONS=detect_leaks=0 "$exe" --windowed --data "$out/shots" --input "$out/clicks.txt" --frames $((T + 177)) \
+    --screenshot $((T + 1 + 50)):"$shots/scene_bars_camera.png" --screenshot $((T + 1 + 85)):"$shots/scene_half_faded.png" \
+    --screenshot $((T + 1 + 175)):"$shots/scene_closing_picture.png" >/dev/null 2>&1 ||
+    { echo "windowed run failed"; fail=1; }
   for p in scene_bars_camera scene_half_faded scene_closing_picture; do
     [ -s "$shots/$p.png" ] || { echo "no picture $p"; fail=1; }
   done
