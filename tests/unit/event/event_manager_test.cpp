@@ -88,6 +88,18 @@ TEST_F(EventManagerTest, ATriggeredScenarioRunsEndFrameFramesAndIsSweptInItsLast
     EXPECT_EQ(Events().scenarios[0]->owner.Get()->eventName, "Event/B.txt");
 }
 
+TEST_F(EventManagerTest, AScenarioWithoutAnEndLineFinishesInItsFirstFrameWithoutRunningAnything) {
+    WriteFile("Event/A.txt", "fadein,frame(0)\n");
+    CFieldChangeCheckPoint* a = AddCheckPoint({0, 0, 0}, 0, 1, "Event/A.txt");
+    Initialise();
+    a->flg1 = 1;
+    Events().StartTriggered();
+    EXPECT_EQ(Update(), "シナリオを破棄\n");
+    EXPECT_EQ(Screen()->alpha, 0);  // a fade-in that ran once would have shown 255
+    EXPECT_EQ(Screen()->dead, 0);
+    EXPECT_TRUE(Events().scenarios.empty());
+}
+
 TEST_F(EventManagerTest, TheCheckPointStartsItsScenarioWhenThePlayerTouchesIt) {
     WriteFile("Event/A.txt", "end,frame(5)\n");
     auto* player = new CPlayer;
