@@ -4,6 +4,7 @@
 #include "app/scene_manager.h"
 #include "audio/sound_manager.h"
 #include "event/event_camera.h"
+#include "event/event_manager.h"
 #include "field/field_manager.h"
 #include "object/object_manager.h"
 #include "platform/services.h"
@@ -89,7 +90,9 @@ void SceneGame::Init(SceneContext* context) {
     fade = 250;
     fadingOut = 0;
     CreateFadeSprite(context);
-    // The scripted-event machinery starts here once it exists.
+    // Game-end events take the device from the context; only this scene runs events.
+    CEventManager::Instance().sceneContext = context;
+    CEventManager::Instance().Initialise(context->directX);
     CObjectManager::Instance()->Init(context->directX);
     SetCursorPos(320, 240);
 }
@@ -109,7 +112,7 @@ void SceneGame::ViewFromActiveCamera(SceneContext* context) {
 // One frame, in this order. A change of this order changes how the game plays.
 int SceneGame::Update(SceneContext* context) {
     IRenderDevice* device = context->directX->device;
-    // 1. Scripted events advance here once they exist.
+    CEventManager::Instance().Update();
     CObjectManager::Instance()->Update();
     if (GetAsyncKeyState(kQuitKey) & 1) fadingOut = 1;
     if (fadingOut == 1) fade += 10;
@@ -141,7 +144,7 @@ void SceneGame::Release(SceneContext* context) {
     if (fadeSprite) fadeSprite->Release();
     fadeSprite.reset();
     CObjectManager::Instance()->Release();
-    // The scripted-event machinery is released here once it exists.
+    CEventManager::Instance().Release();
     CCameraManager::Instance()->ReleaseAll();
     context->camera = nullptr;
     CSoundManager::Instance()->ReleaseAll();

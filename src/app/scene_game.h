@@ -1,7 +1,9 @@
 // SceneGame: scene 1, the playing scene. Init builds the world (player, fan, shadow, the
-// field manager with the first room, both cameras, the stage music, the fade-in); Update runs
-// one frame in the fixed order below and returns 0 once the player has faded out with the 0
-// key, which sends the program back to the title. Release deletes what Init made.
+// field manager with the first room, both cameras, the stage music, the fade-in, and the event
+// manager with the room's scenarios); Update runs one frame in the fixed order below, scripted
+// events first, and returns 0 once the player has faded out with the 0 key, which sends the
+// program back to the title (a game-end event asks for the title through g_nextScene instead).
+// Release deletes what Init made.
 #pragma once
 
 #include <cstdint>

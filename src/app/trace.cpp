@@ -12,6 +12,7 @@
 #include "anime/anime_sets.h"
 #include "audio/sound_manager.h"
 #include "effect/fan_wind.h"
+#include "event/event_manager.h"
 #include "object/object_base.h"
 #include "field/field_manager.h"
 #include "object/object_manager.h"
@@ -22,6 +23,7 @@
 #include "player/player_camera.h"
 #include "player/player_fan.h"
 #include "player/player_shadow.h"
+#include "screen/black_overlays.h"
 
 namespace {
 
@@ -153,6 +155,34 @@ std::string CameraJson() {
     return s + "}";
 }
 
+// The overlays the scenes' events drive, the first of each kind as the events find them.
+std::string OverlaysJson() {
+    const CBlackScreen* screen = nullptr;
+    const CBlackBar* upper = nullptr;
+    const CBlackBar* lower = nullptr;
+    for (CObjectBase* object : CObjectManager::Instance()->screenObjects) {
+        if (!screen && object->kind == Kind::BlackScreen) screen = dynamic_cast<const CBlackScreen*>(object);
+        if (!upper && object->kind == Kind::UpperBar) upper = dynamic_cast<const CBlackBar*>(object);
+        if (!lower && object->kind == Kind::LowerBar) lower = dynamic_cast<const CBlackBar*>(object);
+    }
+    return "{\"blackScreenAlpha\":" + (screen ? std::to_string(screen->alpha) : "null") +
+           ",\"upperBarY\":" + (upper ? Num(upper->posY) : "null") +
+           ",\"lowerBarY\":" + (lower ? Num(lower->posY) : "null") + "}";
+}
+
+// The owner is its kind, null once the owner has been deleted (by a room change).
+std::string ScenariosJson() {
+    std::string s = "[";
+    for (const auto& scenario : CEventManager::Instance().scenarios) {
+        if (s.size() > 1) s += ",";
+        const CObjectBase* owner = scenario->owner.Get();
+        s += "{\"owner\":" + (owner ? std::to_string(owner->kind) : "null") + "," + Field("frame", scenario->frame) +
+             "," + Field("endFrame", scenario->endFrame) + "," + Field("running", scenario->running) + "," +
+             Field("finished", scenario->finished) + "}";
+    }
+    return s + "]";
+}
+
 int SceneFade(const SceneManager& scenes) {
     if (auto* game = dynamic_cast<const SceneGame*>(scenes.current)) return game->fade;
     if (auto* title = dynamic_cast<const SceneTitle*>(scenes.current)) return title->fade;
@@ -176,6 +206,7 @@ std::string CTraceWriter::FrameJson(uint64_t frame, const SceneManager& scenes) 
     std::string s = "{\"frame\":" + std::to_string(frame) + ",\"scene\":" + std::to_string(scenes.CurrentIndex()) +
                     ",\"room\":" + std::to_string(CFieldManager::LastRoomRead()) + ",\"fade\":" + std::to_string(SceneFade(scenes)) + ",\"world\":" + world +
                     ",\"worldEffects\":" + CountsByKind(effects) + ",\"screen\":" + ScreenJson() +
+                    ",\"overlays\":" + OverlaysJson() + ",\"scenarios\":" + ScenariosJson() +
                     ",\"voices\":" + VoicesJson() +
                     ",\"player\":" + PlayerJson() + ",\"anime\":" + AnimeJson() + ",\"shadow\":" + ShadowJson() +
                     ",\"fan\":" + FanJson() + ",\"camera\":" + CameraJson() + "}";

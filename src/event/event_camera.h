@@ -3,9 +3,7 @@
 // between them; afterwards it holds the end pose until the next camera work.
 //
 // One instance, made by the game scene on its first entry and owned by CCameraManager. The game
-// scene calls Update on it while it is active. What is here is the part every camera shares (the
-// lens and look-at defaults, no attachment) and the key-pose state, at rest: the motion between the
-// poses arrives with the camera work event.
+// scene calls Update on it while it is active; the camera work event (events.h) sets its poses.
 #pragma once
 
 #include "platform/d3dx_math.h"
@@ -14,6 +12,10 @@
 class CEventCamera : public CCameraBase {
 public:
     CEventCamera() { kind = 1; }
+
+    // One step of the move: t grows by step, the eye and the point looked at go that far between
+    // their key poses (rotations by quaternion slerp); once t has passed 1 the camera holds still.
+    void Update() override;
 
     // Key poses: rotation in the upper 3x3, position in the translation row.
     D3DXMATRIX eyeFrom, eyeTo;

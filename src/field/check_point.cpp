@@ -1,6 +1,7 @@
 #include "field/check_point.h"
 
 #include "effect/effect_depth.h"
+#include "event/event_manager.h"
 #include "object/object_manager.h"
 #include "platform/services.h"
 #include "player/player.h"
@@ -45,7 +46,7 @@ void CFieldChangeCheckPoint::Update() {
     const D3DXVECTOR3 d = player->position - position;
     if (!(D3DXVec3Length(&d) < touchRadius)) return;
     flg1 = 1;
-    // CEventManager::Instance()->StartTriggered();  -- starts this check point's scenario
+    CEventManager::Instance().StartTriggered();
     ConsoleLine(kFiredLine);
     active = 0;
 }

@@ -12,11 +12,15 @@ namespace {
 
 constexpr float kNearPlayerDistance = 4.0f;
 
+CObjectManager::DeleteListener g_deleteListener = nullptr;
+
 // The only place objects are deleted. Voices and the listener follow an object's position every
-// frame and the collision keeps candidates from one frame to the next, so both let go of it first.
+// frame, the collision keeps candidates from one frame to the next and scripted events keep
+// handles to what they drive, so all of them let go of it first.
 void DestroyObject(CObjectBase* object, CPlayerCollision* collision) {
     CSoundManager::Instance()->DetachObject(object);
     if (collision) collision->Forget(object);
+    if (g_deleteListener) g_deleteListener(object);
     delete object;
 }
 
@@ -60,6 +64,8 @@ std::vector<CObjectBase*> Select(const std::vector<CObjectBase*>& list, Pred pic
 
 CObjectManager::CObjectManager() = default;
 CObjectManager::~CObjectManager() = default;
+
+void CObjectManager::SetDeleteListener(DeleteListener listener) { g_deleteListener = listener; }
 
 CObjectManager* CObjectManager::Instance() {
     static CObjectManager manager;

@@ -50,6 +50,11 @@ public:
     CObjectBase* GetPlayer() const;
     CPlayerCollision* Collision() const { return collision_.get(); }
 
+    // Told about every object just before the manager deletes it, so that references kept
+    // outside the lists (the scripted events' handles) can let go. One listener; null for none.
+    using DeleteListener = void (*)(CObjectBase* object);
+    static void SetDeleteListener(DeleteListener listener);
+
     // Deletes every object and the collision object, as if the game had just started.
     void ResetForTests();
 
