@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Random play in the first room (tests/soak/random_input.sh) under whatever sanitizers the game
-# was built with: the run ends cleanly and the player never leaves the room (inside the walls or
-# the passage to the check point, above the floor, under the ceiling).
+# was built with: the run ends cleanly and, while the first room is the room, the player never
+# leaves it (inside the walls or the passage to the check point, above the floor, under the
+# ceiling).
 #   SOAK_FRAMES (default 12000) and SOAK_SEED (default 1) choose the run; the long soak is
 #   SOAK_FRAMES=200000 ctest -R soak_room0.
 set -uo pipefail
@@ -14,6 +15,9 @@ trap 'rm -rf "$out"' EXIT
 mkfifo "$out/trace"
 # The trace is read as it is written, so a long soak needs no disk for it.
 awk '
+  # Reaching the check point plays its scene, which changes the room: from there on the first
+  # room is not where the player should be, and only the clean end of the run counts.
+  !/"room":0,/ { ++elsewhere; next }
   match($0, /"player":\{"position":\[[^]]*\]/) {
     split(substr($0, RSTART + 22, RLENGTH - 23), p, ",")
     x = p[1] + 0; y = p[2] + 0; z = p[3] + 0; ++n
@@ -25,7 +29,8 @@ awk '
   }
   END {
     cells = 0; for (c in cell) ++cells
-    printf "%d frames traced, %d outside the room, %d of the room'"'"'s 4 x 4 cells visited\n", n, bad, cells
+    printf "%d frames traced, %d outside the room, %d of the room'"'"'s 4 x 4 cells visited\n", n + elsewhere, bad, cells
+    if (elsewhere) printf "the check point changed the room; %d frames after it were not checked\n", elsewhere
     exit bad > 0
   }' "$out/trace" >"$out/check" &
 checker=$!
