@@ -98,8 +98,7 @@ if [ -n "${DISPLAY:-}" ] && [ -n "${T:-}" ]; then
   make_data "$out/shots" Event/Shots.txt
   printf '%s\n' 'end,frame(302)' 'inbar,frame(0)' 'camera,frame(0)' 'playermove,frame(20),angle(90)' \
     'fadeout,frame(60)' 'fadein,frame(112)' 'totitle,frame(0)' >"$out/shots/Event/Shots.txt"
-  # Mesa keeps driver allocations past exit that the leak checker cannot attribute.
-  ASAN_OPTIONS=detect_leaks=0 "$exe" --windowed --data "$out/shots" --input "$out/clicks.txt" --frames $((T + 177)) \
+  "$exe" --windowed --data "$out/shots" --input "$out/clicks.txt" --frames $((T + 177)) \
     --screenshot $((T + 1 + 50)):"$shots/scene_bars_camera.png" --screenshot $((T + 1 + 85)):"$shots/scene_half_faded.png" \
     --screenshot $((T + 1 + 175)):"$shots/scene_closing_picture.png" >/dev/null 2>&1 ||
     { echo "windowed run failed"; fail=1; }
@@ -108,5 +107,6 @@ if [ -n "${DISPLAY:-}" ] && [ -n "${T:-}" ]; then
   done
 fi
 
+[ -n "${DISPLAY:-}" ] || echo "the pictures were not taken: no display"
 [ $fail -eq 0 ] && echo ok
 exit $fail
