@@ -11,20 +11,6 @@ std::unique_ptr<PoseArray> IdentityPose() {
     return std::make_unique<PoseArray>();
 }
 
-D3DXMATRIX BlendPart(const D3DXMATRIX& start, const D3DXMATRIX& target, float t) {
-    D3DXQUATERNION from, to, turn;
-    D3DXQuaternionRotationMatrix(&from, &start);
-    D3DXQuaternionRotationMatrix(&to, &target);
-    D3DXQuaternionSlerp(&turn, &from, &to, t);
-    D3DXMATRIX out;
-    D3DXMatrixRotationQuaternion(&out, &turn);
-    for (int axis = 0; axis < 3; ++axis) {
-        out.m[3][axis] = start.m[3][axis] + (target.m[3][axis] - start.m[3][axis]) * t;
-    }
-    out.m[3][3] = 1;
-    return out;
-}
-
 }  // namespace
 
 CMotionBase::~CMotionBase() = default;
@@ -50,6 +36,6 @@ void CMotionBase::StartFrom(const PoseArray& pose) {
 void CMotionBase::Blend(float t) {
     if (!startPose || !targetPose || !currentPose) return;
     for (int part = 0; part < kPosePartCount; ++part) {
-        (*currentPose)[part] = BlendPart((*startPose)[part], (*targetPose)[part], t);
+        (*currentPose)[part] = InterpolateRigid((*startPose)[part], (*targetPose)[part], t);
     }
 }

@@ -351,3 +351,15 @@ D3DXVECTOR3 TurnedByYaw(const D3DXVECTOR3& v, float degrees) {
     D3DXVec3TransformNormal(&out, &v, &turn);
     return out;
 }
+
+D3DXMATRIX InterpolateRigid(const D3DXMATRIX& from, const D3DXMATRIX& to, float t) {
+    D3DXQUATERNION a, b, turn;
+    D3DXQuaternionRotationMatrix(&a, &from);
+    D3DXQuaternionRotationMatrix(&b, &to);
+    D3DXQuaternionSlerp(&turn, &a, &b, t);
+    D3DXMATRIX out;
+    D3DXMatrixRotationQuaternion(&out, &turn);
+    for (int axis = 0; axis < 3; ++axis) out.m[3][axis] = from.m[3][axis] + (to.m[3][axis] - from.m[3][axis]) * t;
+    out.m[3][3] = 1;
+    return out;
+}

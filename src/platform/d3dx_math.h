@@ -98,6 +98,10 @@ D3DXMATRIX TranslationMatrix(float x, float y, float z);
 inline D3DXMATRIX TranslationMatrix(const D3DXVECTOR3& v) { return TranslationMatrix(v.x, v.y, v.z); }
 // v turned about the vertical axis by a yaw in degrees.
 D3DXVECTOR3 TurnedByYaw(const D3DXVECTOR3& v, float degrees);
+// The rotation of `from` turned towards that of `to` by t (quaternion slerp), moved to the point t of
+// the way between their translations: the pose between two rigid poses, as motions and the event
+// camera blend them.
+D3DXMATRIX InterpolateRigid(const D3DXMATRIX& from, const D3DXMATRIX& to, float t);
 
 // --- quaternions ---------------------------------------------------------------------------
 D3DXQUATERNION* D3DXQuaternionIdentity(D3DXQUATERNION* out);
