@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gimmick/gimmick_flybox.h"
 #include "object/object_manager.h"
 #include "object/scenery.h"
 #include "resource/mesh_manager.h"
@@ -23,7 +24,7 @@ FieldRecordKind g_kinds[kFieldRecordKinds] = {
     {"fan", kPlacedScaled | kAttrFlg1 | kAttrDrive | kAttrEvent, nullptr},
     {"wheel", kPlacedScaled | kAttrOndrive | kAttrFlg1, nullptr},
     {"gate", kPlacedScaled | kAttrOndrive, nullptr},
-    {"flybox", kPlacedScaled, nullptr},
+    {"flybox", kPlacedScaled, CreateFlyBox},
     {"object,", kAttrName | kPlacedScaled | kAttrFlg1 | kAttrHitCheck, CreateSceneryObject},
     {"point,", kPlacedScaled | kAttrNextLoom | kAttrEvent, nullptr},
     {"tank,", kPlaced | kAttrOndrive | kAttrFlg1, nullptr},
@@ -132,4 +133,14 @@ void CreateSceneryObject(FieldParse& parse, const FieldRecord& record) {
     object->hitCheck = record.flg1;
     if (object->hitCheck == 1 && record.hitCheck != "none") object->hitMesh = GetMesh(parse, record.hitCheck);
     Add(object);
+}
+
+// Init makes the box's shadow, which the box keeps; the line then places the box.
+void CreateFlyBox(FieldParse& parse, const FieldRecord& record) {
+    CGimmickFlyBox* box = new CGimmickFlyBox;
+    box->Init(parse.device);
+    box->position = record.pos;
+    box->rotation = record.ang;
+    box->scale = record.scale;
+    Add(box);
 }
