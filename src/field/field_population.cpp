@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gimmick/gimmick_flybox.h"
+#include "gimmick/gimmick_gate.h"
 #include "object/object_manager.h"
 #include "object/scenery.h"
 #include "resource/mesh_manager.h"
@@ -23,7 +24,7 @@ FieldRecordKind g_kinds[kFieldRecordKinds] = {
     {"cage", kPlacedScaled, CreateCage},
     {"fan", kPlacedScaled | kAttrFlg1 | kAttrDrive | kAttrEvent, nullptr},
     {"wheel", kPlacedScaled | kAttrOndrive | kAttrFlg1, nullptr},
-    {"gate", kPlacedScaled | kAttrOndrive, nullptr},
+    {"gate", kPlacedScaled | kAttrOndrive, CreateGate},
     {"flybox", kPlacedScaled, CreateFlyBox},
     {"object,", kAttrName | kPlacedScaled | kAttrFlg1 | kAttrHitCheck, CreateSceneryObject},
     {"point,", kPlacedScaled | kAttrNextLoom | kAttrEvent, nullptr},
@@ -143,4 +144,14 @@ void CreateFlyBox(FieldParse& parse, const FieldRecord& record) {
     box->rotation = record.ang;
     box->scale = record.scale;
     Add(box);
+}
+
+void CreateGate(FieldParse& parse, const FieldRecord& record) {
+    CGimmickGate* gate = new CGimmickGate;
+    gate->Init(parse.device);
+    gate->position = record.pos;
+    gate->rotation = record.ang;
+    gate->scale = record.scale;
+    gate->ondriveName = record.ondrive;
+    Add(gate);
 }
