@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gimmick/gimmick_fan.h"
 #include "gimmick/gimmick_flybox.h"
 #include "gimmick/gimmick_gate.h"
 #include "object/object_manager.h"
@@ -22,7 +23,7 @@ FieldRecordKind g_kinds[kFieldRecordKinds] = {
     {"books,", kAttrNum | kAttrRot | kPlaced, CreateBooks},
     {"dust,", kPlaced, CreateDust},
     {"cage", kPlacedScaled, CreateCage},
-    {"fan", kPlacedScaled | kAttrFlg1 | kAttrDrive | kAttrEvent, nullptr},
+    {"fan", kPlacedScaled | kAttrFlg1 | kAttrDrive | kAttrEvent, CreateFan},
     {"wheel", kPlacedScaled | kAttrOndrive | kAttrFlg1, nullptr},
     {"gate", kPlacedScaled | kAttrOndrive, CreateGate},
     {"flybox", kPlacedScaled, CreateFlyBox},
@@ -154,4 +155,17 @@ void CreateGate(FieldParse& parse, const FieldRecord& record) {
     gate->scale = record.scale;
     gate->ondriveName = record.ondrive;
     Add(gate);
+}
+
+// The line's flg1 says whether the fan runs down again once it is no longer blown.
+void CreateFan(FieldParse& parse, const FieldRecord& record) {
+    CGimmickFan* fan = new CGimmickFan;
+    fan->Init(parse.device);
+    fan->position = record.pos;
+    fan->rotation = record.ang;
+    fan->scale = record.scale;
+    fan->noLatch = record.flg1;
+    fan->driveName = record.drive;
+    fan->eventName = record.event;
+    Add(fan);
 }

@@ -2,7 +2,6 @@
 
 #include "app/directx.h"
 #include "app/scene.h"
-#include "audio/sound_manager.h"
 #include "content/shared_data.h"
 #include "platform/random.h"
 #include "resource/mesh_manager.h"
@@ -60,19 +59,9 @@ void CGimmickGate::Open() {
     timer += kTimerStep;
 }
 
-// The voice is this gate's (attached to it), so it sounds from the gate and is started directly:
-// the manager's Play by id would start whichever voice of the id comes first.
 void CGimmickGate::PlayOpeningSound() {
-    CSoundManager* sounds = CSoundManager::Instance();
-    sounds->Load(1, SoundId::Gate, this, FindGameSound(SoundId::Gate)->fileName);
     ++openingSounds;
-    for (const SoundVoice& voice : sounds->Voices()) {
-        if (voice.attachedObject != this || voice.sound->id != SoundId::Gate) continue;
-        voice.sound->position = position;
-        voice.sound->ApplyPosition();
-        voice.sound->Play(0);
-        return;
-    }
+    PlayOwnSound(this, SoundId::Gate);
 }
 
 void CGimmickGate::Place() {

@@ -1,4 +1,4 @@
-// Shared set-up of the gimmick tests: the effect fixture's caches and data folder, plus hand-laid
+// Shared set-up of the gimmick tests: the event fixture's caches, data folder and event manager, plus hand-laid
 // collision meshes (a floor quad), a room surface standing in for the field manager, and a player
 // that falls under gravity unless the real collision pass stands it on something. Frames run
 // through the real object manager: every update, the deletions, then the collision pass.
@@ -8,19 +8,21 @@
 
 #include "object/object_manager.h"
 #include "player/player.h"
-#include "unit/effect/effect_fixture.h"
+#include "player/player_fan.h"
+#include "unit/event/event_fixture.h"
 
-// Keeps still and falls while nothing holds it up; the collision pass stands it (and clears
+// Keeps still and (unless told not to) falls while nothing holds it up; the collision pass stands it (and clears
 // isAirborne) whenever its down ray finds a floor within reach.
 class FallingPlayer : public CPlayer {
 public:
     void Update() override {
-        if (isAirborne) {
+        if (isAirborne && falls) {
             verticalSpeed -= gravity;
             position.y += verticalSpeed;
         }
         isAirborne = 1;
     }
+    bool falls = true;  // false: held where the case put it
 };
 
 inline MeshVertex GimmickVertex(float x, float y, float z) { return {x, y, z, 0, 1, 0, 0, 0}; }
@@ -37,10 +39,10 @@ inline CMeshData FloorQuad(float half, float y) {
     return mesh;
 }
 
-class GimmickFixture : public EffectFixture {
+class GimmickFixture : public EventFixture {
 protected:
     void SetUp() override {
-        EffectFixture::SetUp();
+        EventFixture::SetUp();
         for (const char* name : kGimmickTextures) WritePicture(name, 8, 8);
     }
 
@@ -51,6 +53,7 @@ protected:
     FallingPlayer* AddPlayer(const D3DXVECTOR3& at, bool withFan = true) {
         FallingPlayer* player = new FallingPlayer;
         player->position = at;
+        player->fan = &handFan;  // its blowing flag, set by the case; not in the world list
         manager->AddObject(player);
         if (withFan) {
             auto* fan = new CObjectBase;
@@ -84,4 +87,5 @@ protected:
     }
 
     CObjectManager* manager = CObjectManager::Instance();
+    CPlayerFan handFan;
 };
