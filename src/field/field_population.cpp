@@ -5,6 +5,7 @@
 #include "gimmick/gimmick_fan.h"
 #include "gimmick/gimmick_flybox.h"
 #include "gimmick/gimmick_gate.h"
+#include "gimmick/gimmick_upstage.h"
 #include "object/object_manager.h"
 #include "object/scenery.h"
 #include "resource/mesh_manager.h"
@@ -31,7 +32,7 @@ FieldRecordKind g_kinds[kFieldRecordKinds] = {
     {"point,", kPlacedScaled | kAttrNextLoom | kAttrEvent, nullptr},
     {"tank,", kPlaced | kAttrOndrive | kAttrFlg1, nullptr},
     {"steam,", kPlaced | kAttrOndrive | kAttrFlg1, nullptr},
-    {"upstage,", kAttrPos | kAttrFrame | kAttrFlg1 | kAttrOndrive, nullptr},
+    {"upstage,", kAttrPos | kAttrFrame | kAttrFlg1 | kAttrOndrive, CreateUpStage},
 };
 
 CMeshData* GetMesh(FieldParse& parse, const std::string& name) {
@@ -168,4 +169,20 @@ void CreateFan(FieldParse& parse, const FieldRecord& record) {
     fan->driveName = record.drive;
     fan->eventName = record.event;
     Add(fan);
+}
+
+// A start frame outside the cycle is brought into it (a whole number of cycles on or back).
+void CreateUpStage(FieldParse& parse, const FieldRecord& record) {
+    CGimmickUpStage* stage = new CGimmickUpStage;
+    stage->position = record.pos;
+    const int cycle = stage->cycleLength;
+    stage->phase = ((record.frame % cycle) + cycle) % cycle;
+    if (stage->phase != record.frame) {
+        parse.Report("\"upstage,\" record: frame(" + std::to_string(record.frame) + ") is outside the cycle of " +
+                     std::to_string(cycle) + " frames; the stage starts at frame " + std::to_string(stage->phase));
+    }
+    stage->flg1 = record.flg1;
+    stage->ondriveName = record.ondrive;
+    stage->Init(parse.device);
+    Add(stage);
 }

@@ -26,3 +26,4 @@ void CreateSceneryObject(FieldParse& parse, const FieldRecord& record);  // "obj
 void CreateFlyBox(FieldParse& parse, const FieldRecord& record);  // "flybox"
 void CreateGate(FieldParse& parse, const FieldRecord& record);  // "gate"
 void CreateFan(FieldParse& parse, const FieldRecord& record);  // "fan"
+void CreateUpStage(FieldParse& parse, const FieldRecord& record);  // "upstage,"
