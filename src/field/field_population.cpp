@@ -6,6 +6,7 @@
 #include "gimmick/gimmick_flybox.h"
 #include "gimmick/gimmick_gate.h"
 #include "gimmick/gimmick_upstage.h"
+#include "gimmick/gimmick_wheel.h"
 #include "object/object_manager.h"
 #include "object/scenery.h"
 #include "resource/mesh_manager.h"
@@ -25,7 +26,7 @@ FieldRecordKind g_kinds[kFieldRecordKinds] = {
     {"dust,", kPlaced, CreateDust},
     {"cage", kPlacedScaled, CreateCage},
     {"fan", kPlacedScaled | kAttrFlg1 | kAttrDrive | kAttrEvent, CreateFan},
-    {"wheel", kPlacedScaled | kAttrOndrive | kAttrFlg1, nullptr},
+    {"wheel", kPlacedScaled | kAttrOndrive | kAttrFlg1, CreateWheel},
     {"gate", kPlacedScaled | kAttrOndrive, CreateGate},
     {"flybox", kPlacedScaled, CreateFlyBox},
     {"object,", kAttrName | kPlacedScaled | kAttrFlg1 | kAttrHitCheck, CreateSceneryObject},
@@ -185,4 +186,16 @@ void CreateUpStage(FieldParse& parse, const FieldRecord& record) {
     stage->ondriveName = record.ondrive;
     stage->Init(parse.device);
     Add(stage);
+}
+
+// The wheel's Init adds its boards, so they stand before it in the world list.
+void CreateWheel(FieldParse& parse, const FieldRecord& record) {
+    CGimmickWheel* wheel = new CGimmickWheel;
+    wheel->position = record.pos;
+    wheel->rotation = record.ang;
+    wheel->scale = record.scale;
+    wheel->Init(parse.device);
+    wheel->ondriveName = record.ondrive;
+    wheel->flg1 = record.flg1;
+    Add(wheel);
 }

@@ -3,7 +3,7 @@
 #include "audio/sound_manager.h"
 #include "content/shared_data.h"
 
-void PlayOwnSound(CObjectBase* owner, int id) {
+void PlayOwnSound(CObjectBase* owner, int id, int loop) {
     const GameSound* sound = FindGameSound(id);
     if (!sound) return;
     CSoundManager* sounds = CSoundManager::Instance();
@@ -13,7 +13,7 @@ void PlayOwnSound(CObjectBase* owner, int id) {
         if (it->attachedObject != owner || it->sound->id != id) continue;
         it->sound->position = owner->position;
         it->sound->ApplyPosition();
-        it->sound->Play(0);
+        it->sound->Play(loop);
         return;
     }
 }

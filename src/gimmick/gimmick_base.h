@@ -15,7 +15,7 @@ public:
     D3DXMATRIX drawMatrix;  // the whole matrix the gimmick draws with
 };
 
-// Loads the game sound `id` as a positional voice attached to `owner` and starts that voice once
-// (not looped). The voice is the owner's own: the sound manager's Play by id would start whichever
+// Loads the game sound `id` as a positional voice attached to `owner` and starts that voice, once
+// through or (loop 1) looping. The voice is the owner's own: the sound manager's Play by id would start whichever
 // voice of the id comes first, perhaps another gimmick's, and sound it from there.
-void PlayOwnSound(CObjectBase* owner, int id);
+void PlayOwnSound(CObjectBase* owner, int id, int loop = 0);

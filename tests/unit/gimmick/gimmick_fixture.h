@@ -11,16 +11,15 @@
 #include "player/player_fan.h"
 #include "unit/event/event_fixture.h"
 
-// Keeps still and (unless told not to) falls while nothing holds it up; the collision pass stands it (and clears
-// isAirborne) whenever its down ray finds a floor within reach.
+// Keeps still and (unless told not to) falls under gravity every update; the collision pass
+// stands it (verticalSpeed back to 0, lifted to its standing height) whenever its down ray finds
+// a floor within reach. isAirborne and isGliding stay as the case sets them.
 class FallingPlayer : public CPlayer {
 public:
     void Update() override {
-        if (isAirborne && falls) {
-            verticalSpeed -= gravity;
-            position.y += verticalSpeed;
-        }
-        isAirborne = 1;
+        if (!falls) return;
+        verticalSpeed -= gravity;
+        position.y += verticalSpeed;
     }
     bool falls = true;  // false: held where the case put it
 };

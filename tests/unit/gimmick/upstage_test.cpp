@@ -112,7 +112,7 @@ TEST_F(UpStageTest, APlayerStandingOnItIsCarriedFor600Frames) {
     for (int frame = 1; frame <= 600; ++frame) {
         Frame();
         highest = std::max(highest, player->position.y);
-        ASSERT_EQ(player->isAirborne, 0) << frame;
+        ASSERT_EQ(player->verticalSpeed, 0) << frame;
         ASSERT_NEAR(player->position.y - (stage->position.y + 1.5f), 0.7f, 1e-3) << frame;
         ASSERT_EQ(player->position.x, 0.8f) << frame;
         ASSERT_EQ(player->position.z, -0.4f) << frame;
