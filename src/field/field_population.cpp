@@ -5,6 +5,7 @@
 #include "gimmick/gimmick_fan.h"
 #include "gimmick/gimmick_flybox.h"
 #include "gimmick/gimmick_gate.h"
+#include "gimmick/gimmick_steam.h"
 #include "gimmick/gimmick_upstage.h"
 #include "gimmick/gimmick_wheel.h"
 #include "object/object_manager.h"
@@ -31,8 +32,8 @@ FieldRecordKind g_kinds[kFieldRecordKinds] = {
     {"flybox", kPlacedScaled, CreateFlyBox},
     {"object,", kAttrName | kPlacedScaled | kAttrFlg1 | kAttrHitCheck, CreateSceneryObject},
     {"point,", kPlacedScaled | kAttrNextLoom | kAttrEvent, nullptr},
-    {"tank,", kPlaced | kAttrOndrive | kAttrFlg1, nullptr},
-    {"steam,", kPlaced | kAttrOndrive | kAttrFlg1, nullptr},
+    {"tank,", kPlaced | kAttrOndrive | kAttrFlg1, CreateSteamTank},
+    {"steam,", kPlaced | kAttrOndrive | kAttrFlg1, CreateSteam},
     {"upstage,", kAttrPos | kAttrFrame | kAttrFlg1 | kAttrOndrive, CreateUpStage},
 };
 
@@ -198,4 +199,27 @@ void CreateWheel(FieldParse& parse, const FieldRecord& record) {
     wheel->ondriveName = record.ondrive;
     wheel->flg1 = record.flg1;
     Add(wheel);
+}
+
+// The tank's Init places its jets from its place and switch, so those come first; the jets stand
+// before the tank in the world list.
+void CreateSteamTank(FieldParse& parse, const FieldRecord& record) {
+    CGimmickSteamTank* tank = new CGimmickSteamTank;
+    tank->position = record.pos;
+    tank->rotation = record.ang;
+    tank->ondriveName = record.ondrive;
+    tank->isActive = record.flg1;
+    tank->Init(parse.device);
+    Add(tank);
+}
+
+void CreateSteam(FieldParse& parse, const FieldRecord& record) {
+    CGimmickSteam* jet = new CGimmickSteam;
+    jet->directX = parse.device;
+    jet->kind = Kind::Steam;
+    jet->position = record.pos;
+    jet->rotation = record.ang;
+    jet->ondriveName = record.ondrive;
+    jet->flg1 = record.flg1;
+    Add(jet);
 }
