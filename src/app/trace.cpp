@@ -15,6 +15,11 @@
 #include "event/event_manager.h"
 #include "object/object_base.h"
 #include "field/field_manager.h"
+#include "gimmick/gimmick_fan.h"
+#include "gimmick/gimmick_flybox.h"
+#include "gimmick/gimmick_gate.h"
+#include "gimmick/gimmick_upstage.h"
+#include "gimmick/gimmick_wheel.h"
 #include "object/object_manager.h"
 #include "object/scenery.h"
 #include "player/anime_controller.h"
@@ -46,6 +51,25 @@ std::string CountsByKind(const std::map<int, int>& counts) {
     return s + "}";
 }
 
+// A gimmick's own state (a jet's is its flg1, which every entry carries).
+std::string GimmickFields(const CObjectBase* object) {
+    if (auto* box = dynamic_cast<const CGimmickFlyBox*>(object)) {
+        return ",\"bobOffset\":" + Num(box->bobOffset) + ",\"rideSpeed\":" + Num(box->rideSpeed);
+    }
+    if (auto* gate = dynamic_cast<const CGimmickGate*>(object)) {
+        return ",\"timer\":" + Num(gate->timer) + ",\"isRising\":" + std::to_string(gate->isRising);
+    }
+    if (auto* wheel = dynamic_cast<const CGimmickWheel*>(object)) return ",\"angle\":" + Num(wheel->rotation.z);
+    if (auto* fan = dynamic_cast<const CGimmickFan*>(object)) {
+        return ",\"spinSpeed\":" + Num(fan->spinSpeed) + ",\"blown\":" + std::to_string(fan->blown) +
+               ",\"sent\":" + std::to_string(fan->sent);
+    }
+    if (auto* stage = dynamic_cast<const CGimmickUpStage*>(object)) {
+        return ",\"phase\":" + std::to_string(stage->phase) + ",\"speed\":" + Num(stage->speed);
+    }
+    return "";
+}
+
 std::string WorldJson(std::map<int, int>* effects) {
     std::string s = "[";
     for (CObjectBase* object : CObjectManager::Instance()->objects) {
@@ -57,6 +81,7 @@ std::string WorldJson(std::map<int, int>* effects) {
         s += "{\"kind\":" + std::to_string(object->kind) + ",\"position\":" + Vec(object->position) +
              ",\"rotation\":" + Vec(object->rotation) + ",\"flg1\":" + std::to_string(object->flg1);
         if (auto* dust = dynamic_cast<CObjectDust*>(object)) s += ",\"height\":" + Num(dust->height);
+        s += GimmickFields(object);
         s += "}";
     }
     return s + "]";

@@ -2,6 +2,12 @@
 
 #include <string>
 
+#include "gimmick/gimmick_fan.h"
+#include "gimmick/gimmick_flybox.h"
+#include "gimmick/gimmick_gate.h"
+#include "gimmick/gimmick_steam.h"
+#include "gimmick/gimmick_upstage.h"
+#include "gimmick/gimmick_wheel.h"
 #include "object/object_manager.h"
 #include "object/scenery.h"
 #include "resource/mesh_manager.h"
@@ -20,15 +26,15 @@ FieldRecordKind g_kinds[kFieldRecordKinds] = {
     {"books,", kAttrNum | kAttrRot | kPlaced, CreateBooks},
     {"dust,", kPlaced, CreateDust},
     {"cage", kPlacedScaled, CreateCage},
-    {"fan", kPlacedScaled | kAttrFlg1 | kAttrDrive | kAttrEvent, nullptr},
-    {"wheel", kPlacedScaled | kAttrOndrive | kAttrFlg1, nullptr},
-    {"gate", kPlacedScaled | kAttrOndrive, nullptr},
-    {"flybox", kPlacedScaled, nullptr},
+    {"fan", kPlacedScaled | kAttrFlg1 | kAttrDrive | kAttrEvent, CreateFan},
+    {"wheel", kPlacedScaled | kAttrOndrive | kAttrFlg1, CreateWheel},
+    {"gate", kPlacedScaled | kAttrOndrive, CreateGate},
+    {"flybox", kPlacedScaled, CreateFlyBox},
     {"object,", kAttrName | kPlacedScaled | kAttrFlg1 | kAttrHitCheck, CreateSceneryObject},
     {"point,", kPlacedScaled | kAttrNextLoom | kAttrEvent, nullptr},
-    {"tank,", kPlaced | kAttrOndrive | kAttrFlg1, nullptr},
-    {"steam,", kPlaced | kAttrOndrive | kAttrFlg1, nullptr},
-    {"upstage,", kAttrPos | kAttrFrame | kAttrFlg1 | kAttrOndrive, nullptr},
+    {"tank,", kPlaced | kAttrOndrive | kAttrFlg1, CreateSteamTank},
+    {"steam,", kPlaced | kAttrOndrive | kAttrFlg1, CreateSteam},
+    {"upstage,", kAttrPos | kAttrFrame | kAttrFlg1 | kAttrOndrive, CreateUpStage},
 };
 
 CMeshData* GetMesh(FieldParse& parse, const std::string& name) {
@@ -132,4 +138,88 @@ void CreateSceneryObject(FieldParse& parse, const FieldRecord& record) {
     object->hitCheck = record.flg1;
     if (object->hitCheck == 1 && record.hitCheck != "none") object->hitMesh = GetMesh(parse, record.hitCheck);
     Add(object);
+}
+
+// Init makes the box's shadow, which the box keeps; the line then places the box.
+void CreateFlyBox(FieldParse& parse, const FieldRecord& record) {
+    CGimmickFlyBox* box = new CGimmickFlyBox;
+    box->Init(parse.device);
+    box->position = record.pos;
+    box->rotation = record.ang;
+    box->scale = record.scale;
+    Add(box);
+}
+
+void CreateGate(FieldParse& parse, const FieldRecord& record) {
+    CGimmickGate* gate = new CGimmickGate;
+    gate->Init(parse.device);
+    gate->position = record.pos;
+    gate->rotation = record.ang;
+    gate->scale = record.scale;
+    gate->ondriveName = record.ondrive;
+    Add(gate);
+}
+
+// The line's flg1 says whether the fan runs down again once it is no longer blown.
+void CreateFan(FieldParse& parse, const FieldRecord& record) {
+    CGimmickFan* fan = new CGimmickFan;
+    fan->Init(parse.device);
+    fan->position = record.pos;
+    fan->rotation = record.ang;
+    fan->scale = record.scale;
+    fan->noLatch = record.flg1;
+    fan->driveName = record.drive;
+    fan->eventName = record.event;
+    Add(fan);
+}
+
+// A start frame outside the cycle is brought into it (a whole number of cycles on or back).
+void CreateUpStage(FieldParse& parse, const FieldRecord& record) {
+    CGimmickUpStage* stage = new CGimmickUpStage;
+    stage->position = record.pos;
+    const int cycle = stage->cycleLength;
+    stage->phase = ((record.frame % cycle) + cycle) % cycle;
+    if (stage->phase != record.frame) {
+        parse.Report("\"upstage,\" record: frame(" + std::to_string(record.frame) + ") is outside the cycle of " +
+                     std::to_string(cycle) + " frames; the stage starts at frame " + std::to_string(stage->phase));
+    }
+    stage->flg1 = record.flg1;
+    stage->ondriveName = record.ondrive;
+    stage->Init(parse.device);
+    Add(stage);
+}
+
+// The wheel's Init adds its boards, so they stand before it in the world list.
+void CreateWheel(FieldParse& parse, const FieldRecord& record) {
+    CGimmickWheel* wheel = new CGimmickWheel;
+    wheel->position = record.pos;
+    wheel->rotation = record.ang;
+    wheel->scale = record.scale;
+    wheel->Init(parse.device);
+    wheel->ondriveName = record.ondrive;
+    wheel->flg1 = record.flg1;
+    Add(wheel);
+}
+
+// The tank's Init places its jets from its place and switch, so those come first; the jets stand
+// before the tank in the world list.
+void CreateSteamTank(FieldParse& parse, const FieldRecord& record) {
+    CGimmickSteamTank* tank = new CGimmickSteamTank;
+    tank->position = record.pos;
+    tank->rotation = record.ang;
+    tank->ondriveName = record.ondrive;
+    tank->isActive = record.flg1;
+    tank->Init(parse.device);
+    Add(tank);
+}
+
+void CreateSteam(FieldParse& parse, const FieldRecord& record) {
+    CGimmickSteam* jet = new CGimmickSteam;
+    jet->directX = parse.device;
+    jet->kind = Kind::Steam;
+    jet->position = record.pos;
+    jet->rotation = record.ang;
+    jet->ondriveName = record.ondrive;
+    jet->flg1 = record.flg1;
+    Add(jet);
 }

@@ -102,6 +102,11 @@ TEST_F(LaboRoomTest, EveryLineIsUnderstoodAndTheRoomIsFurnished) {
 
     size_t solid = 0;
     for (CObjectBase* o : CObjectManager::Instance()->objects) {
+        if (o->kind == Kind::Gate) {  // in the doorway of the north wall, which stands at z = 20.5
+            EXPECT_LE(std::abs(o->position.x), 2.0f) << "not in the doorway";
+            EXPECT_EQ(o->position.z, 20.5f) << "not in the doorway";
+            continue;
+        }
         EXPECT_LE(std::abs(o->position.x), 20.0f) << "outside the room";
         EXPECT_LE(std::abs(o->position.z), 20.0f) << "outside the room";
         solid += (o->kind == Kind::Object && o->hitMesh) ? 1 : 0;
