@@ -11,12 +11,6 @@ namespace {
 
 CMeshData* GetMesh(CDirectX* device, const char* name) { return CMeshManager::Instance()->GetMesh(device, name); }
 
-void DrawMesh(SceneContext* context, const D3DXMATRIX& transform, CMeshData* mesh) {
-    if (!mesh || !context || !context->directX || !context->directX->device) return;
-    context->directX->device->SetTransform(D3DTS_WORLD, transform);
-    mesh->Draw(context->directX->device);
-}
-
 // The shadow's destructor lets its box know; the box's destructor lets the shadow know.
 class CBoxShadow : public CEffectObjectShadow {
 public:
@@ -98,11 +92,11 @@ void CGimmickFlyBox::Place() {
 void CGimmickFlyBox::Draw(SceneContext* context) {
     Place();
     drawMatrix = world;
-    DrawMesh(context, drawMatrix, boxMesh);
+    DrawMeshAt(context, drawMatrix, boxMesh);
     D3DXMATRIX spin, upright, drop, shrink;
     D3DXMatrixRotationZ(&spin, rotorAngle * kDegToRad);
     D3DXMatrixRotationX(&upright, 90.0f * kDegToRad);
     D3DXMatrixTranslation(&drop, 0, -0.15f, 0);
     D3DXMatrixScaling(&shrink, 0.8f, 0.8f, 0.8f);
-    DrawMesh(context, spin * upright * drop * shrink * drawMatrix, rotorMesh);
+    DrawMeshAt(context, spin * upright * drop * shrink * drawMatrix, rotorMesh);
 }

@@ -13,12 +13,6 @@ namespace {
 
 CMeshData* GetMesh(CDirectX* device, const char* name) { return CMeshManager::Instance()->GetMesh(device, name); }
 
-void DrawMesh(SceneContext* context, const D3DXMATRIX& transform, CMeshData* mesh) {
-    if (!mesh || !context || !context->directX || !context->directX->device) return;
-    context->directX->device->SetTransform(D3DTS_WORLD, transform);
-    mesh->Draw(context->directX->device);
-}
-
 D3DXMATRIX Scaling(const D3DXVECTOR3& s) {
     D3DXMATRIX m;
     D3DXMatrixScaling(&m, s.x, s.y, s.z);
@@ -81,9 +75,9 @@ void CGimmickWheel::Place(float roll) {
 
 // The back board turns the other way; `world` keeps the wheel's own turn.
 void CGimmickWheel::Draw(SceneContext* context) {
-    DrawMesh(context, drawMatrix, wheelMesh);
+    DrawMeshAt(context, drawMatrix, wheelMesh);
     Place(-rotation.z);
-    DrawMesh(context, drawMatrix, backBoardMesh);
+    DrawMeshAt(context, drawMatrix, backBoardMesh);
 }
 
 // --- CGimmickWheelBoard ------------------------------------------------------------------------
@@ -132,5 +126,5 @@ void CGimmickWheelBoard::Draw(SceneContext* context) {
     D3DXMatrixRotationYawPitchRoll(&r, rotation.y * kDegToRad, 0, rotation.z * kDegToRad);
     D3DXMatrixTranslation(&t, position.x, position.y, position.z);
     drawMatrix = Scaling(scale) * r * t;
-    DrawMesh(context, drawMatrix, mesh);
+    DrawMeshAt(context, drawMatrix, mesh);
 }

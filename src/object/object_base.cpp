@@ -1,6 +1,9 @@
 #include "object/object_base.h"
 
 #include "object/object_manager.h"
+#include "app/directx.h"
+#include "app/scene.h"
+#include "resource/mesh_manager.h"
 
 // The name is copied first: a receiver may rename things while it is being notified.
 void CObjectBase::SendToDriven() {
@@ -8,4 +11,11 @@ void CObjectBase::SendToDriven() {
     for (CObjectBase* target : CObjectManager::Instance()->FindByName(name)) {
         target->Receive(this, "");
     }
+}
+
+void DrawMeshAt(SceneContext* context, const D3DXMATRIX& world, CMeshData* mesh) {
+    if (!mesh || !context || !context->directX || !context->directX->device) return;
+    IRenderDevice* device = context->directX->device;
+    device->SetTransform(D3DTS_WORLD, world);
+    mesh->Draw(device);
 }

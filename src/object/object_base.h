@@ -50,6 +50,10 @@ public:
 
 class CEffectBase : public CObjectBase {};
 
+// Sets the world transform and draws the mesh; nothing without a mesh or a device. The one way a
+// world object draws one of its meshes.
+void DrawMeshAt(SceneContext* context, const D3DXMATRIX& world, CMeshData* mesh);
+
 // Kind ids.
 namespace Kind {
 constexpr int Player = 0, PlayerFan = 1, PlayerShadow = 2, FieldManager = 3, GimmickFan = 4, Object = 5,

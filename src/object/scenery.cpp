@@ -23,14 +23,6 @@ CMeshData* GetMesh(CDirectX* device, const std::string& name) {
     return CMeshManager::Instance()->GetMesh(device, name);
 }
 
-// Sets the world transform and draws the mesh; nothing without a mesh or a device.
-void DrawMesh(SceneContext* context, const D3DXMATRIX& transform, CMeshData* mesh) {
-    if (!mesh || !context || !context->directX || !context->directX->device) return;
-    IRenderDevice* device = context->directX->device;
-    device->SetTransform(D3DTS_WORLD, transform);
-    mesh->Draw(device);
-}
-
 float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
     const D3DXVECTOR3 d = a - b;
     return D3DXVec3Length(&d);
@@ -63,7 +55,7 @@ void CObject::Update() {
     world = drawMatrix;
 }
 
-void CObject::Draw(SceneContext* context) { DrawMesh(context, drawMatrix, mesh); }
+void CObject::Draw(SceneContext* context) { DrawMeshAt(context, drawMatrix, mesh); }
 
 // --- CObjectCage -------------------------------------------------------------------------------
 
@@ -77,7 +69,7 @@ void CObjectCage::Init(CDirectX* device) {
 
 void CObjectCage::Update() { world = SceneryTransform(scale, rotation, position); }
 
-void CObjectCage::Draw(SceneContext* context) { DrawMesh(context, world, mesh); }
+void CObjectCage::Draw(SceneContext* context) { DrawMeshAt(context, world, mesh); }
 
 // --- CObjectDust -------------------------------------------------------------------------------
 
@@ -133,4 +125,4 @@ void CObjectDust::SlowWalker(CObjectBase* player) const {
     if (!target->IsAirborne() && !target->IsGliding() && target->WalkedThisFrame()) target->SetSlowed();
 }
 
-void CObjectDust::Draw(SceneContext* context) { DrawMesh(context, drawMatrix, mesh); }
+void CObjectDust::Draw(SceneContext* context) { DrawMeshAt(context, drawMatrix, mesh); }
