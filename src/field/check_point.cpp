@@ -1,6 +1,7 @@
 #include "field/check_point.h"
 
 #include "effect/effect_depth.h"
+#include "field/field_population.h"
 #include "event/event_manager.h"
 #include "object/object_manager.h"
 #include "platform/services.h"
@@ -53,9 +54,7 @@ void CFieldChangeCheckPoint::Update() {
 
 void CreateCheckPoint(FieldParse& parse, const FieldRecord& record) {
     CFieldChangeCheckPoint* point = new CFieldChangeCheckPoint;
-    point->position = record.pos;
-    point->rotation = record.ang;
-    point->scale = record.scale;
+    PlaceByRecord(point, record);
     point->nextLoom = record.nextLoom;
     point->eventName = record.event;
     point->Init(parse.device);

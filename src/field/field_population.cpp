@@ -65,6 +65,12 @@ FieldCreator SetFieldCreator(const std::string& keyword, FieldCreator create) {
     return nullptr;
 }
 
+void PlaceByRecord(CObjectBase* object, const FieldRecord& record) {
+    object->position = record.pos;
+    object->rotation = record.ang;
+    object->scale = record.scale;
+}
+
 // The room always stands at the origin, unrotated; its position and rotation are not read.
 void CreateRoom(FieldParse& parse, const FieldRecord& record) {
     if (!parse.room) {
@@ -121,9 +127,7 @@ void CreateDust(FieldParse& parse, const FieldRecord& record) {
 void CreateCage(FieldParse& parse, const FieldRecord& record) {
     CObjectCage* cage = new CObjectCage;
     cage->Init(parse.device);
-    cage->position = record.pos;
-    cage->rotation = record.ang;
-    cage->scale = record.scale;
+    PlaceByRecord(cage, record);
     cage->hitMesh = GetMesh(parse, CObjectCage::kHitMeshName);
     Add(cage);
 }
@@ -132,9 +136,7 @@ void CreateCage(FieldParse& parse, const FieldRecord& record) {
 void CreateSceneryObject(FieldParse& parse, const FieldRecord& record) {
     CObject* object = new CObject;
     object->Init(parse.device, record.name);
-    object->position = record.pos;
-    object->rotation = record.ang;
-    object->scale = record.scale;
+    PlaceByRecord(object, record);
     object->hitCheck = record.flg1;
     if (object->hitCheck == 1 && record.hitCheck != "none") object->hitMesh = GetMesh(parse, record.hitCheck);
     Add(object);
@@ -144,18 +146,14 @@ void CreateSceneryObject(FieldParse& parse, const FieldRecord& record) {
 void CreateFlyBox(FieldParse& parse, const FieldRecord& record) {
     CGimmickFlyBox* box = new CGimmickFlyBox;
     box->Init(parse.device);
-    box->position = record.pos;
-    box->rotation = record.ang;
-    box->scale = record.scale;
+    PlaceByRecord(box, record);
     Add(box);
 }
 
 void CreateGate(FieldParse& parse, const FieldRecord& record) {
     CGimmickGate* gate = new CGimmickGate;
     gate->Init(parse.device);
-    gate->position = record.pos;
-    gate->rotation = record.ang;
-    gate->scale = record.scale;
+    PlaceByRecord(gate, record);
     gate->ondriveName = record.ondrive;
     Add(gate);
 }
@@ -164,9 +162,7 @@ void CreateGate(FieldParse& parse, const FieldRecord& record) {
 void CreateFan(FieldParse& parse, const FieldRecord& record) {
     CGimmickFan* fan = new CGimmickFan;
     fan->Init(parse.device);
-    fan->position = record.pos;
-    fan->rotation = record.ang;
-    fan->scale = record.scale;
+    PlaceByRecord(fan, record);
     fan->noLatch = record.flg1;
     fan->driveName = record.drive;
     fan->eventName = record.event;
@@ -192,9 +188,7 @@ void CreateUpStage(FieldParse& parse, const FieldRecord& record) {
 // The wheel's Init adds its boards, so they stand before it in the world list.
 void CreateWheel(FieldParse& parse, const FieldRecord& record) {
     CGimmickWheel* wheel = new CGimmickWheel;
-    wheel->position = record.pos;
-    wheel->rotation = record.ang;
-    wheel->scale = record.scale;
+    PlaceByRecord(wheel, record);
     wheel->Init(parse.device);
     wheel->ondriveName = record.ondrive;
     wheel->flg1 = record.flg1;

@@ -16,6 +16,10 @@ constexpr int32_t kMaxBooksInStack = 1000;
 
 constexpr const char* kBookMeshName = "xfile/Object/Book.x";
 
+class CObjectBase;
+// Gives the object the line's pos, ang and scale.
+void PlaceByRecord(CObjectBase* object, const FieldRecord& record);
+
 void CreateRoom(FieldParse& parse, const FieldRecord& record);  // "field,"
 void CreatePlayerStart(FieldParse& parse, const FieldRecord& record);  // "player,"
 void CreateBook(FieldParse& parse, const FieldRecord& record);  // "book,"
