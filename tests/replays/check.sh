@@ -22,7 +22,11 @@ code=$?
 # the 0.7 it stands above it, less a little.
 awk -v want="$visits" '
   BEGIN {
-    lowest[0] = 0.6; lowest[1] = 0.6; lowest[2] = 0.6; lowest[3] = 0.6; lowest[4] = 0.6
+    lowest[0] = 0.6  # the laboratory's floor at 0
+    lowest[1] = 0.6
+    lowest[2] = 0.6
+    lowest[3] = 0.6
+    lowest[4] = 0.6
   }
   {
     match($0, /"scene":[0-9]+/); scene = substr($0, RSTART + 8, RLENGTH - 8) + 0
