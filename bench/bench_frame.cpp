@@ -1,5 +1,7 @@
 // The CPU cost of one whole game frame in the first room, logic and draw submission, on the
-// recorder device (no GPU time): standing still, walking, and blowing with the fan up.
+// recorder device (no GPU time): standing still, walking, and blowing with the fan up; and in
+// the laboratory's shell filled with every gimmick running at once (tests/fixtures/Field/
+// Gimmicks.txt: the fan blown to speed, the gate risen, the wheel turning, lifts, boilers).
 // Reported per frame in microseconds and as a per cent of the 16.7 ms frame at 60 frames a
 // second; walked_per_frame (world units) shows the walker kept moving at its full 0.12.
 #include <benchmark/benchmark.h>
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/scene_manager.h"
 #include "audio/sound_manager.h"
@@ -72,14 +75,33 @@ private:
     int cursorX_ = 320, cursorY_ = 240;
 };
 
+// A data folder whose first room is the gimmick room: the generated data linked in, the room
+// file replaced. Made once, in the system's temporary folder.
+std::string GimmickDataFolder() {
+    namespace fs = std::filesystem;
+    static const std::string folder = [] {
+        const fs::path dir = fs::temp_directory_path() / "silvermoth-bench-gimmicks";
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        fs::create_directories(dir / "Field", ec);
+        for (const char* sub : {"sound", "texture", "xfile", "Event"})
+            fs::create_directory_symlink(fs::absolute(fs::path(SM_DATA_DIR) / sub), dir / sub, ec);
+        fs::copy_file(fs::path(SM_FIXTURES_DIR) / "Field" / "Gimmicks.txt", dir / "Field" / "Labo.txt", ec);
+        return ec ? std::string() : dir.string();
+    }();
+    return folder;
+}
+
 // `vk` is held from frame 1 and never let go (0 holds nothing); a walker walks round instead.
-void RunGameFrames(benchmark::State& state, int vk, bool walk = false) {
+// `warmUp` frames run before the measured ones.
+void RunGameFrames(benchmark::State& state, int vk, bool walk = false, const std::string& data = SM_DATA_DIR,
+                   uint64_t warmUp = 90) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(std::filesystem::path(SM_DATA_DIR) / "xfile", ec)) {
+    if (data.empty() || !std::filesystem::is_directory(std::filesystem::path(data) / "xfile", ec)) {
         state.SkipWithError("no generated data");
         return;
     }
-    SetDataFolder(SM_DATA_DIR);
+    SetDataFolder(data);
     std::vector<InputEvent> events;
     if (vk) events.push_back(InputEvent{1, InputEvent::Type::Key, vk, true, 0, 0});
     std::unique_ptr<IInput> input;
@@ -104,7 +126,7 @@ void RunGameFrames(benchmark::State& state, int vk, bool walk = false) {
         return;
     }
     uint64_t frame = 1;
-    for (; frame <= 90; ++frame) {  // past the fade-in, the fan up, the walk at full speed
+    for (; frame <= warmUp; ++frame) {  // past the fade-in, the fan up, the walk at full speed
         input->BeginFrame(frame);
         manager.RunFrame();
     }
@@ -126,6 +148,7 @@ void RunGameFrames(benchmark::State& state, int vk, bool walk = false) {
     state.counters["pct_of_frame"] = seconds / frames / 16.7e-3 * 100;
     state.counters["walked_per_frame"] = walked / frames;
     state.counters["world_objects"] = static_cast<double>(CObjectManager::Instance()->objects.size());
+    state.counters["effects"] = static_cast<double>(CObjectManager::Instance()->screenObjects.size());
     manager.Shutdown();
     // The next run makes a new device: the caches must not hand it the old device's buffers.
     CMeshManager::Instance()->Reset();
@@ -137,9 +160,13 @@ void RunGameFrames(benchmark::State& state, int vk, bool walk = false) {
 void BM_GameFrameStanding(benchmark::State& state) { RunGameFrames(state, 0); }
 void BM_GameFrameWalking(benchmark::State& state) { RunGameFrames(state, 0, true); }
 void BM_GameFrameBlowing(benchmark::State& state) { RunGameFrames(state, VK_LBUTTON); }
+// The fan held up from the start before the standing fan: by frame 400 it has switched on, the
+// gate is rising and the wheel turns; the lifts and the steam run throughout.
+void BM_GameFrameGimmicks(benchmark::State& state) { RunGameFrames(state, VK_LBUTTON, false, GimmickDataFolder(), 400); }
 
 BENCHMARK(BM_GameFrameStanding)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameWalking)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameBlowing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameGimmicks)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
