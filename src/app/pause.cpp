@@ -26,8 +26,15 @@ bool CPauseScreen::Update(IInput* input, CDirectX* directX) {
     } else if (gotFocus) {
         Leave(input);
     } else if (focused) {
-        bool click = (input->GetKeyState(VK_LBUTTON) & 1) | (input->GetKeyState(VK_GAMEPAD_A) & 1);
-        if (toggle || click) Leave(input);
+        bool click = input->GetKeyState(VK_LBUTTON) & 1;
+        bool a = input->GetKeyState(VK_GAMEPAD_A) & 1;
+        if (toggle || click || a) Leave(input);
+        // The click or A that plays on does nothing in the game: no fan, no jump.
+        if (click) input->IgnoreUntilReleased(VK_LBUTTON);
+        if (a) {
+            input->IgnoreUntilReleased(VK_GAMEPAD_A);
+            input->IgnoreUntilReleased(VK_SPACE);
+        }
     }
     if (paused_) Hold(directX);
     return paused_;
@@ -40,7 +47,7 @@ void CPauseScreen::Enter(IInput* input, CDirectX* directX) {
     // A click or A already waiting must not end the pause it began in.
     input->GetKeyState(VK_LBUTTON);
     input->GetKeyState(VK_GAMEPAD_A);
-    lastFrameTime_ = timeGetTime();
+    lastFrameTime_ = pausedAt_ = timeGetTime();
     if (!directX || !directX->device) return;
 
     IRenderDevice* device = directX->device;
@@ -76,6 +83,7 @@ void CPauseScreen::Enter(IInput* input, CDirectX* directX) {
 
 void CPauseScreen::Leave(IInput* input) {
     paused_ = false;
+    LeaveOutTime(timeGetTime() - pausedAt_);
     CSoundManager::Instance()->PauseAll(false);
     input->ReleaseMouse(false);
     if (veil_) veil_->Release();

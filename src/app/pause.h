@@ -34,4 +34,5 @@ private:
     bool paused_ = false;
     bool lastFocused_ = true;
     uint32_t lastFrameTime_ = 0;
+    uint32_t pausedAt_ = 0;
 };

@@ -81,4 +81,6 @@ public:
     virtual void ReleaseMouse(bool) {}
     // The mouse is taken (pointer hidden, motion relative) right now.
     virtual bool MouseTaken() const { return false; }
+    // The key reads as up until it has been let go (the click that ended a pause is not the game's).
+    virtual void IgnoreUntilReleased(int) {}
 };

@@ -97,7 +97,15 @@ int16_t CInputGamepad::GetKeyState(int vk) {
     if (held_[vk]) state = int16_t(state | 0x8000);
     if (pressed_[vk]) state = int16_t(state | 0x0001);
     pressed_[vk] = false;
+    if (ignored_[vk]) {
+        if (state & 0x8000) return 0;
+        ignored_[vk] = false;
+    }
     return state;
+}
+
+void CInputGamepad::IgnoreUntilReleased(int vk) {
+    if (vk > 0 && vk < int(ignored_.size())) ignored_[vk] = true;
 }
 
 void CInputGamepad::GetCursorPos(int* x, int* y) {

@@ -30,6 +30,7 @@ public:
     bool Focused() const override { return inner_->Focused(); }
     void ReleaseMouse(bool release) override { inner_->ReleaseMouse(release); }
     bool MouseTaken() const override { return inner_->MouseTaken(); }
+    void IgnoreUntilReleased(int vk) override;
 
     // The keys a pad in this state holds (index: virtual-key code).
     static std::array<bool, 256> KeysHeld(const GamepadState& pad);
@@ -38,6 +39,7 @@ private:
     IInput* inner_;
     std::array<bool, 256> held_{};
     std::array<bool, 256> pressed_{};
+    std::array<bool, 256> ignored_{};
     float turnX_ = 0, turnY_ = 0;  // stick motion not yet a whole pixel
     int offsetX_ = 0, offsetY_ = 0;  // stick motion since the game last placed the cursor
 };
