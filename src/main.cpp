@@ -151,6 +151,7 @@ int main(int argc, char** argv) {
         p.liveInput->SetMouseSensitivity(float(settings.mouseSensitivity));
         p.window = CreateWindowSDL(p.liveInput.get(), &error);
         if (!p.window) std::fprintf(stderr, "silvermoth: %s\n", error.c_str());
+        if (p.window && !scripted) CInputSDL::EnablePads();
         auto dialogs = std::make_unique<CDialogsSDL>();
         dialogs->SetOwner(p.window.get());  // the start-up question belongs to the game window
         p.dialogs = std::move(dialogs);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/render_device.h"
 #include "platform/render_gl.h"
@@ -99,6 +100,11 @@ void CInputSDL::UpdateMouse() {
     bool take = hidden_ && !released_ && focused_ && !minimised_;
     if (window_) SDL_ShowCursor(hidden_ && !released_ ? SDL_DISABLE : SDL_ENABLE);
     TakeMouse(take);
+}
+
+void CInputSDL::EnablePads() {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "SilverMoth: no gamepads (%s); the keyboard and the mouse still play\n", SDL_GetError());
 }
 
 void CInputSDL::SetMouseSensitivity(float factor) { sensitivity_ = std::clamp(factor, 0.1f, 10.0f); }

@@ -36,6 +36,10 @@ public:
     void ReleaseMouse(bool release) override;
     bool MouseTaken() const override { return relative_; }
 
+    // Starts SDL's game controllers, so pads plugged in now or later arrive as events. Only the
+    // live game asks (replays and tests have no use for the threads it starts). Without it, or
+    // when it fails, the game plays on with the keyboard and the mouse.
+    static void EnablePads();
     // Relative mouse motion is multiplied by this (0.1..10; 1 as it comes).
     void SetMouseSensitivity(float factor);
 

@@ -121,9 +121,6 @@ std::unique_ptr<IWindow> CreateWindowSDL(CInputSDL* input, std::string* error) {
     // start-up blocks as leaks of an unknown library.
     static const bool glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
     (void)glLoaded;
-    // Gamepads are a bonus: without the subsystem the game plays on with keyboard and mouse.
-    static const bool padsReady = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    (void)padsReady;
     RequestGlContext();
     SDL_Window* window = SDL_CreateWindow("SilverMoth", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kScreenWidth,
                                           kScreenHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
