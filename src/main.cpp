@@ -11,6 +11,9 @@
 #include <memory>
 
 #include "app/options.h"
+#include "app/pause.h"
+#include "app/screenshot.h"
+#include "app/settings.h"
 #include "app/scene_game.h"
 #include "app/scene_manager.h"
 #include "app/scene_view_mesh.h"
@@ -18,10 +21,12 @@
 #include "resource/data_folder.h"
 #include "resource/mesh_manager.h"
 #include "resource/texture_manager.h"
+#include "audio/sound_manager.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/dialogs_sdl.h"
 #include "platform/image.h"
+#include "platform/input_gamepad.h"
 #include "platform/input_script.h"
 #include "platform/input_sdl.h"
 #include "platform/render_device.h"
@@ -80,6 +85,7 @@ struct Platforms {
     std::unique_ptr<CInputSDL> liveInput;
     std::unique_ptr<CInputScript> scriptInput;
     std::unique_ptr<CInputRecorder> recorder;
+    std::unique_ptr<CInputGamepad> gamepad;
     std::unique_ptr<IWindow> window;
     std::unique_ptr<ISoundDevice> sound;
     std::unique_ptr<IDialogs> dialogs;
@@ -116,6 +122,17 @@ int main(int argc, char** argv) {
     if (!FindDataDir(options, &dataDir, &error)) return Fail(error, 1);
     SetDataFolder(dataDir.string());
 
+    // The player's settings; a flag still answers for this run.
+    const std::string settingsPath = SettingsPath();
+    if (options.resetSettings && !settingsPath.empty()) {
+        std::error_code ec;
+        if (std::filesystem::remove(settingsPath, ec)) std::printf("silvermoth: settings forgotten (%s)\n", settingsPath.c_str());
+        else if (ec) std::fprintf(stderr, "silvermoth: %s: cannot be removed (%s)\n", settingsPath.c_str(), ec.message().c_str());
+    }
+    std::string settingsMessage;
+    Settings settings = LoadSettings(settingsPath, &settingsMessage);
+    if (!settingsMessage.empty()) std::fprintf(stderr, "silvermoth: %s\n", settingsMessage.c_str());
+
     Platforms p;
     std::vector<InputEvent> events;
     if (!options.inputFile.empty() && !LoadInputScript(options.inputFile, &events, &error)) return Fail(error, 1);
@@ -131,8 +148,10 @@ int main(int argc, char** argv) {
         p.sound = CreateSoundDeviceNull(p.clock.get());
     } else {
         p.liveInput = std::make_unique<CInputSDL>();
+        p.liveInput->SetMouseSensitivity(float(settings.mouseSensitivity));
         p.window = CreateWindowSDL(p.liveInput.get(), &error);
         if (!p.window) std::fprintf(stderr, "silvermoth: %s\n", error.c_str());
+        if (p.window && !scripted) CInputSDL::EnablePads();
         auto dialogs = std::make_unique<CDialogsSDL>();
         dialogs->SetOwner(p.window.get());  // the start-up question belongs to the game window
         p.dialogs = std::move(dialogs);
@@ -151,6 +170,9 @@ int main(int argc, char** argv) {
         if (!p.recorder) return Fail(error, 1);
         input = p.recorder.get();
     }
+    // The gamepad reaches the game as keys and mouse motion; the recorder below it keeps the pad's own events.
+    p.gamepad = std::make_unique<CInputGamepad>(input);
+    input = p.gamepad.get();
     services.input = input;
     services.clock = p.clock.get();
     services.sound = p.sound.get();
@@ -163,10 +185,14 @@ int main(int argc, char** argv) {
     std::map<uint64_t, std::vector<std::string>> shots;
     for (const auto& [frame, file] : options.screenshots) shots[frame].push_back(file);
 
+    using Screen = Settings::Screen;
     SceneManager::FullScreen answer = options.screen == Options::Screen::Windowed     ? SceneManager::FullScreen::No
                                       : options.screen == Options::Screen::FullScreen ? SceneManager::FullScreen::Yes
-                                      : options.headless ? SceneManager::FullScreen::No
-                                                         : SceneManager::FullScreen::Ask;
+                                      : options.headless                              ? SceneManager::FullScreen::No
+                                      : settings.screen == Screen::Window             ? SceneManager::FullScreen::No
+                                      : settings.screen == Screen::FullScreen         ? SceneManager::FullScreen::Yes
+                                                                                      : SceneManager::FullScreen::Ask;
+    CSoundManager::Instance()->SetVolumes(settings.musicVolume / 100.0f, settings.effectsVolume / 100.0f);
     SceneManager manager;
     SceneViewMesh* viewMesh = nullptr;
     if (!options.viewMesh.empty()) {
@@ -176,12 +202,21 @@ int main(int argc, char** argv) {
     }
     if (options.room >= 0) SceneGame::SetStartRoom(options.room);
     if (!manager.Startup(answer, options.room >= 0 ? 1 : 0)) return 1;
+    // The answer to the start-up question is kept, so it is asked once; so is F11's choice at the end.
+    const bool startedFullScreen = p.window && p.window->IsFullScreen();
+    auto rememberScreen = [&](bool fullScreen) {
+        settings.screen = fullScreen ? Screen::FullScreen : Screen::Window;
+        if (!SaveSettings(settingsPath, settings, &error)) std::fprintf(stderr, "silvermoth: %s\n", error.c_str());
+    };
+    if (answer == SceneManager::FullScreen::Ask && p.window) rememberScreen(startedFullScreen);
     if (viewMesh && !viewMesh->HasMesh()) {
         manager.Shutdown();
         return Fail(options.viewMesh + ": no mesh to show", 1);
     }
 
     int exitCode = 0;
+    CPauseScreen pause;
+    uint64_t logicFrames = 0;  // scene Updates run: the frames the pause left out are not among them
     for (uint64_t frame = 1;; ++frame) {
         if (p.window && !p.window->PumpEvents()) {
             if (p.recorder) p.recorder->RecordEnd(frame);
@@ -189,8 +224,28 @@ int main(int argc, char** argv) {
         }
         input->BeginFrame(frame);
         if (p.scriptInput && p.scriptInput->EndRequested()) break;
-        manager.RunFrame();
-        if (trace.IsOpen()) trace.WriteFrame(frame, manager);
+        if (!pause.Update(input, manager.context.directX)) {
+            manager.RunFrame();
+            ++logicFrames;
+        }
+        if (input->GetKeyState(VK_F12) & 1) {
+            std::string saved;
+            if (SaveScreenshot(manager.context.directX ? manager.context.directX->device : nullptr, &saved, &error))
+                std::printf("silvermoth: screenshot saved to %s\n", saved.c_str());
+            else
+                std::fprintf(stderr, "silvermoth: F12: %s\n", error.c_str());
+            std::fflush(stdout);
+        }
+        if (trace.IsOpen()) {
+            auto flag = [](bool b) { return b ? "true" : "false"; };
+            std::string extra;
+            extra.append(",\"paused\":").append(flag(pause.Paused()));
+            extra.append(",\"logicFrames\":").append(std::to_string(logicFrames));
+            extra.append(",\"focused\":").append(flag(input->Focused()));
+            extra.append(",\"mouseTaken\":").append(flag(input->MouseTaken()));
+            extra.append(",\"soundPaused\":").append(flag(p.sound && p.sound->Paused()));
+            trace.WriteFrame(frame, manager, extra);
+        }
         if (auto it = shots.find(frame); it != shots.end()) {
             Image image;
             if (!manager.context.directX->device->ReadFrame(&image)) {
@@ -215,6 +270,7 @@ int main(int argc, char** argv) {
         }
         exitCode = 1;
     }
+    if (p.window && p.window->IsFullScreen() != startedFullScreen) rememberScreen(p.window->IsFullScreen());
     manager.Shutdown();
     // What a Windows program does as its single-instance managers are destroyed at exit.
     CMeshManager::Instance()->ReleaseAll();

@@ -1,6 +1,7 @@
 // The tests' entry point. ctest runs every test case as a process of its own, many at once;
 // each process gets a scratch folder of its own (TMPDIR and TEST_TMPDIR point into it), so
-// fixtures that write files under a fixed name never meet another process's files.
+// fixtures that write files under a fixed name never meet another process's files. HOME and the
+// XDG folders point into it too, so no test reads or writes the real player's settings.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
     if (dir) {
         setenv("TMPDIR", dir, 1);
         setenv("TEST_TMPDIR", dir, 1);
+        setenv("HOME", dir, 1);
+        setenv("XDG_CONFIG_HOME", (std::string(dir) + "/config").c_str(), 1);
+        setenv("XDG_PICTURES_DIR", (std::string(dir) + "/pictures").c_str(), 1);
     }
     ::testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();

@@ -6,7 +6,7 @@
 const char* const kUsage =
     "usage: silvermoth [--windowed | --fullscreen] [--data DIR] [--seed N] [--headless] [--input FILE]\n"
     "                  [--record FILE] [--frames N] [--trace FILE] [--screenshot FRAME:FILE]...\n"
-    "                  [--room N] [--view-mesh FILE] [--help] [--version]";
+    "                  [--room N] [--view-mesh FILE] [--reset-settings] [--help] [--version]";
 
 const char* const kHelp =
     "  --windowed, --fullscreen   answer the start-up question without asking\n"
@@ -23,6 +23,7 @@ const char* const kHelp =
     "  --screenshot FRAME:FILE    save the 640 x 480 picture of that frame as PNG (needs a window)\n"
     "  --room N                   start the game directly in room N (0-4)\n"
     "  --view-mesh FILE           show one mesh of the data folder, lit as in the game\n"
+    "  --reset-settings           forget the settings file (screen, volumes, mouse) and start afresh\n"
     "  --help, --version          print this help or the version and end\n"
     "exit codes: 0 normal end, 1 start-up failure or a screenshot not taken, 2 bad flags";
 
@@ -54,6 +55,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
             out->screen = Options::Screen::FullScreen;
         } else if (flag == "--headless") {
             out->headless = true;
+        } else if (flag == "--reset-settings") {
+            out->resetSettings = true;
         } else if (flag == "--help" || flag == "-h") {
             out->help = true;
         } else if (flag == "--version") {

@@ -87,7 +87,9 @@ void SceneTitle::CreateFadeSprite(CDirectX* directX) {
 
 int SceneTitle::Update(SceneContext* context) {
     CObjectManager::Instance()->Update();
-    if ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) && clicked == 0) {
+    // The gamepad's A counts as the click.
+    bool click = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) || (GetAsyncKeyState(VK_GAMEPAD_A) & 0x8000);
+    if (click && clicked == 0) {
         CSoundManager::Instance()->Play(SoundId::Click, 0);
         clicked = 1;
     }

@@ -238,7 +238,9 @@ std::string CTraceWriter::FrameJson(uint64_t frame, const SceneManager& scenes) 
     return s;
 }
 
-void CTraceWriter::WriteFrame(uint64_t frame, const SceneManager& scenes) {
-    out_ << FrameJson(frame, scenes) << '\n';
+void CTraceWriter::WriteFrame(uint64_t frame, const SceneManager& scenes, const std::string& extra) {
+    std::string line = FrameJson(frame, scenes);
+    line.insert(line.size() - 1, extra);
+    out_ << line << '\n';
     out_.flush();
 }

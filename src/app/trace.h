@@ -15,7 +15,8 @@ class CTraceWriter {
 public:
     bool Open(const std::string& path, std::string* error);
     bool IsOpen() const { return out_.is_open(); }
-    void WriteFrame(uint64_t frame, const SceneManager& scenes);
+    // `extra`: more fields for the line, each starting with a comma (the pause and the input).
+    void WriteFrame(uint64_t frame, const SceneManager& scenes, const std::string& extra = {});
 
     // The JSON object of one frame, without the line feed.
     static std::string FrameJson(uint64_t frame, const SceneManager& scenes);

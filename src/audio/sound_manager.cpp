@@ -106,6 +106,7 @@ void CSoundManager::ResetForTests() {
     m->listenerObject = nullptr;
     m->listenerPosition = D3DXVECTOR3();
     m->listenerFront = D3DXVECTOR3(0, 0, 1);
+    m->musicVolume = m->effectsVolume = 1.0f;
 }
 
 CSoundManager::~CSoundManager() { Forget(); }
@@ -141,8 +142,25 @@ CSoundBase* CSoundManager::Load(int positional, int id, CObjectBase* attachedObj
     voice.sound = MakeSound(it->second->IsPositional());  // the loaded sound's kind, like its id
     voice.attachedObject = attachedObject;
     it->second->CloneTo(voice);
+    if (soundDevice && voice.sound->voice) soundDevice->SetVoiceVolume(voice.sound->voice, VolumeOf(voice.sound->id));
     voices.push_back(std::move(voice));
     return it->second.get();
+}
+
+float CSoundManager::VolumeOf(int id) const {
+    return id == SoundId::StageMusic || id == SoundId::TitleMusic ? musicVolume : effectsVolume;
+}
+
+void CSoundManager::SetVolumes(float music, float effects) {
+    musicVolume = std::clamp(music, 0.0f, 1.0f);
+    effectsVolume = std::clamp(effects, 0.0f, 1.0f);
+    if (!soundDevice) return;
+    for (const SoundVoice& v : voices)
+        if (v.sound->voice) soundDevice->SetVoiceVolume(v.sound->voice, VolumeOf(v.sound->id));
+}
+
+void CSoundManager::PauseAll(bool paused) {
+    if (soundDevice) soundDevice->PauseAll(paused);
 }
 
 void CSoundManager::Play(int id, int loop) {

@@ -92,6 +92,12 @@ public:
     // Forgets the object wherever a voice or the listener refers to it; call before deleting it.
     void DetachObject(const CObjectBase* object);
 
+    // Music (the title and stage music) and everything else, 0..1, for voices made before and after.
+    void SetVolumes(float music, float effects);
+    float VolumeOf(int id) const;
+    // Holds every voice while the game is paused; plays them on afterwards.
+    void PauseAll(bool paused);
+
     std::vector<int> PlayingIds() const;  // ids of the voices playing now, in voice order
     const std::vector<SoundVoice>& Voices() const { return voices; }
     const D3DXVECTOR3& ListenerPosition() const { return listenerPosition; }
@@ -111,4 +117,5 @@ private:
     ISoundDevice* soundDevice = nullptr;
     D3DXVECTOR3 listenerPosition;
     D3DXVECTOR3 listenerFront{0, 0, 1};
+    float musicVolume = 1.0f, effectsVolume = 1.0f;
 };

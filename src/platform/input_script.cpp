@@ -87,8 +87,57 @@ bool ParseLine(const std::string& line, std::vector<InputEvent>* out, std::strin
         event.dy = static_cast<int>(dy);
         out->push_back(event);
         return true;
+    } else if (what == "focus" && words.size() == 3) {
+        if (words[2] != "lost" && words[2] != "gained") {
+            *why = "expected focus lost or gained, found \"" + words[2] + "\"";
+            return false;
+        }
+        event.type = InputEvent::Type::Focus;
+        event.down = words[2] == "gained";
+        out->push_back(event);
+        return true;
+    } else if (what == "pad" && words.size() == 3) {
+        if (words[2] != "added" && words[2] != "removed") {
+            *why = "expected pad added or removed, found \"" + words[2] + "\"";
+            return false;
+        }
+        event.type = InputEvent::Type::PadPlug;
+        event.down = words[2] == "added";
+        out->push_back(event);
+        return true;
+    } else if (what == "pad" && words.size() == 5 && words[2] == "button") {
+        event.type = InputEvent::Type::PadButton;
+        event.index = GamepadState::ButtonByName(words[3]);
+        if (event.index < 0) {
+            *why = "unknown pad button \"" + words[3] + "\"";
+            return false;
+        }
+        if (!ParseDirection(words[4], &event.down)) {
+            *why = "expected down or up, found \"" + words[4] + "\"";
+            return false;
+        }
+        out->push_back(event);
+        return true;
+    } else if (what == "pad" && words.size() == 5 && words[2] == "axis") {
+        event.type = InputEvent::Type::PadAxis;
+        event.index = GamepadState::AxisByName(words[3]);
+        if (event.index < 0) {
+            *why = "unknown pad axis \"" + words[3] + "\"";
+            return false;
+        }
+        long long value = 0;
+        bool trigger = event.index == GamepadState::LeftTrigger || event.index == GamepadState::RightTrigger;
+        if (!ParseInt(words[4], &value) || value < (trigger ? 0 : -32768) || value > 32767) {
+            *why = std::string("a pad axis value is a whole number from ") + (trigger ? "0" : "-32768") +
+                   " to 32767, not \"" + words[4] + "\"";
+            return false;
+        }
+        event.dx = static_cast<int>(value);
+        out->push_back(event);
+        return true;
     } else {
-        *why = "expected \"FRAME key VK down|up\", \"FRAME button left down|up\" or \"FRAME mouse DX DY\"";
+        *why = "expected \"FRAME key VK down|up\", \"FRAME button left down|up\", \"FRAME mouse DX DY\", "
+               "\"FRAME focus lost|gained\" or \"FRAME pad ...\"";
         return false;
     }
     if (!ParseDirection(words[3], &event.down)) {
@@ -129,10 +178,27 @@ CInputScript::CInputScript(std::vector<InputEvent> events) : events_(std::move(e
 void CInputScript::BeginFrame(uint64_t frame) {
     for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) {
         const InputEvent& e = events_[next_];
-        if (e.type == InputEvent::Type::Mouse) {
-            cursorX_ += e.dx;
-            cursorY_ += e.dy;
-            continue;
+        switch (e.type) {
+            case InputEvent::Type::Mouse:
+                cursorX_ += e.dx;
+                cursorY_ += e.dy;
+                continue;
+            case InputEvent::Type::Focus:
+                focused_ = e.down;
+                continue;
+            case InputEvent::Type::PadPlug:
+                pad_ = GamepadState();
+                pad_.connected = e.down;
+                continue;
+            case InputEvent::Type::PadButton:
+                pad_.connected = true;
+                pad_.buttons[e.index] = e.down;
+                continue;
+            case InputEvent::Type::PadAxis:
+                pad_.connected = true;
+                pad_.axes[e.index] = e.dx;
+                continue;
+            case InputEvent::Type::Key: break;
         }
         held_[e.vk] = e.down;
         if (e.down) pressed_[e.vk] = true;
@@ -164,7 +230,8 @@ std::unique_ptr<CInputRecorder> CInputRecorder::Create(IInput* live, const std::
         *error = path + ": cannot be written";
         return nullptr;
     }
-    out << "# recorded input: FRAME key VK down|up, FRAME button left down|up, FRAME mouse DX DY\n";
+    out << "# recorded input: FRAME key VK down|up, FRAME button left down|up, FRAME mouse DX DY,\n"
+           "# FRAME focus lost|gained, FRAME pad added|removed, FRAME pad button NAME down|up, FRAME pad axis NAME V\n";
     return std::unique_ptr<CInputRecorder>(new CInputRecorder(live, std::move(out)));
 }
 
@@ -173,9 +240,29 @@ void CInputRecorder::Write(const std::string& line) {
     out_.flush();
 }
 
+// Focus and the pad change only between frames: what changed is written at the frame's start.
 void CInputRecorder::BeginFrame(uint64_t frame) {
     frame_ = frame;
     live_->BeginFrame(frame);
+    if (live_->Focused() != focused_) {
+        focused_ = live_->Focused();
+        Write(focused_ ? "focus gained" : "focus lost");
+    }
+    const GamepadState& pad = live_->Pad();
+    if (pad == pad_) return;
+    if (pad.connected != pad_.connected) {
+        Write(pad.connected ? "pad added" : "pad removed");
+        pad_ = GamepadState();
+        pad_.connected = pad.connected;
+    }
+    if (!pad.connected) return;
+    for (int b = 0; b < GamepadState::kButtonCount; ++b)
+        if (pad.buttons[b] != pad_.buttons[b])
+            Write(std::string("pad button ") + GamepadState::ButtonName(b) + (pad.buttons[b] ? " down" : " up"));
+    for (int a = 0; a < GamepadState::kAxisCount; ++a)
+        if (pad.axes[a] != pad_.axes[a])
+            Write(std::string("pad axis ") + GamepadState::AxisName(a) + " " + std::to_string(pad.axes[a]));
+    pad_ = pad;
 }
 
 // The state of a key does not change within a frame (events arrive between frames), so the

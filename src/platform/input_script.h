@@ -1,6 +1,14 @@
 // Input files: one event a line, "FRAME key VK down|up", "FRAME button left down|up",
 // "FRAME mouse DX DY"; '#' starts a remark. VK is a number (decimal or 0x hex) or one
 // letter or digit ('W' = 0x57). An event at frame F is in effect when frame F polls input.
+// The window and the gamepad have their own lines:
+//   "FRAME focus lost|gained"           the window lost or got back the focus (or was minimised)
+//   "FRAME pad added|removed"           a gamepad was plugged in or out (removing lets go of it all)
+//   "FRAME pad button NAME down|up"     NAME: a b x y back start leftshoulder rightshoulder
+//                                       dpup dpdown dpleft dpright
+//   "FRAME pad axis NAME VALUE"         NAME: leftx lefty rightx righty (-32768..32767, y down)
+//                                       lefttrigger righttrigger (0..32767)
+// A pad line plugs the pad in if no "pad added" came before.
 //
 // CInputScript plays such a file. CInputRecorder wraps the live input and writes what the
 // game saw, query by query, in the same format, so a recorded session plays back to the
@@ -17,12 +25,13 @@
 #include "platform/input.h"
 
 struct InputEvent {
-    enum class Type { Key, Mouse };
+    enum class Type { Key, Mouse, Focus, PadPlug, PadButton, PadAxis };
     uint64_t frame = 0;
     Type type = Type::Key;
     int vk = 0;
-    bool down = false;
-    int dx = 0, dy = 0;
+    bool down = false;  // key and pad button down, focus gained, pad added
+    int dx = 0, dy = 0;  // mouse motion; dx is also the pad axis value
+    int index = 0;  // pad button or axis
 };
 
 // Parses the text of an input file. On a bad line returns false with "<name>: line N: <why>".
@@ -44,10 +53,18 @@ public:
     int16_t GetKeyState(int vk) override;
     void GetCursorPos(int* x, int* y) override;
     void SetCursorPos(int x, int y) override;
-    void ShowCursor(bool) override {}
+    void ShowCursor(bool show) override { hidden_ = !show; }
+    const GamepadState& Pad() const override { return pad_; }
+    bool Focused() const override { return focused_; }
+    void ReleaseMouse(bool release) override { released_ = release; }
+    bool MouseTaken() const override { return hidden_ && focused_ && !released_; }
 
 private:
     std::vector<InputEvent> events_;
+    GamepadState pad_;
+    bool focused_ = true;
+    bool hidden_ = false;
+    bool released_ = false;
     size_t next_ = 0;
     std::map<int, bool> held_;
     std::map<int, bool> pressed_;
@@ -64,6 +81,10 @@ public:
     void GetCursorPos(int* x, int* y) override;
     void SetCursorPos(int x, int y) override;
     void ShowCursor(bool show) override;
+    const GamepadState& Pad() const override { return live_->Pad(); }
+    bool Focused() const override { return live_->Focused(); }
+    void ReleaseMouse(bool release) override { live_->ReleaseMouse(release); }
+    bool MouseTaken() const override { return live_->MouseTaken(); }
     // The window ended the program before `frame` ran: written as Escape at that frame, so the
     // recording ends its playback at the same place.
     void RecordEnd(uint64_t frame);
@@ -76,5 +97,7 @@ private:
     std::ofstream out_;
     uint64_t frame_ = 0;
     std::map<int, bool> held_;  // what the playback will believe
+    GamepadState pad_;
+    bool focused_ = true;
     int modelX_ = 320, modelY_ = 240;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/render_device.h"
 #include "platform/render_gl.h"
@@ -87,8 +88,45 @@ void CInputSDL::SetCursorPos(int x, int y) {
 
 void CInputSDL::ShowCursor(bool show) {
     hidden_ = !show;
-    if (window_) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
-    TakeMouse(hidden_ && focused_);
+    UpdateMouse();
+}
+
+void CInputSDL::ReleaseMouse(bool release) {
+    released_ = release;
+    UpdateMouse();
+}
+
+void CInputSDL::UpdateMouse() {
+    bool take = hidden_ && !released_ && focused_ && !minimised_;
+    if (window_) SDL_ShowCursor(hidden_ && !released_ ? SDL_DISABLE : SDL_ENABLE);
+    TakeMouse(take);
+}
+
+void CInputSDL::EnablePads() {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "SilverMoth: no gamepads (%s); the keyboard and the mouse still play\n", SDL_GetError());
+}
+
+void CInputSDL::SetMouseSensitivity(float factor) { sensitivity_ = std::clamp(factor, 0.1f, 10.0f); }
+
+void CInputSDL::OpenPad(int deviceIndex) {
+    if (controller_ || !SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) return;
+    controller_ = pad;
+    padInstance_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    pad_ = GamepadState();
+    pad_.connected = true;
+}
+
+void CInputSDL::ClosePad(int instanceId) {
+    if (!controller_ || instanceId != padInstance_) return;
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
+    controller_ = nullptr;
+    padInstance_ = -1;
+    pad_ = GamepadState();
+    // Another pad still plugged in takes over.
+    for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i) OpenPad(i);
 }
 
 void CInputSDL::AttachWindow(SDL_Window* window) {
@@ -120,7 +158,55 @@ void CInputSDL::HandleEvent(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SetWindowSize(event.window.data1, event.window.data2);
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FocusChange(false);
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) FocusChange(true);
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                minimised_ = true;
+                ReleaseAllKeys();
+                UpdateMouse();
+            }
+            if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+                minimised_ = false;
+                UpdateMouse();
+            }
             break;
+        case SDL_CONTROLLERDEVICEADDED: OpenPad(event.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: ClosePad(event.cdevice.which); break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            if (event.cbutton.which != padInstance_) break;
+            int b = -1;
+            switch (event.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_A: b = GamepadState::A; break;
+                case SDL_CONTROLLER_BUTTON_B: b = GamepadState::B; break;
+                case SDL_CONTROLLER_BUTTON_X: b = GamepadState::X; break;
+                case SDL_CONTROLLER_BUTTON_Y: b = GamepadState::Y; break;
+                case SDL_CONTROLLER_BUTTON_BACK: b = GamepadState::Back; break;
+                case SDL_CONTROLLER_BUTTON_START: b = GamepadState::Start; break;
+                case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: b = GamepadState::LeftShoulder; break;
+                case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: b = GamepadState::RightShoulder; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: b = GamepadState::DpadUp; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: b = GamepadState::DpadDown; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: b = GamepadState::DpadLeft; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: b = GamepadState::DpadRight; break;
+                default: break;
+            }
+            if (b >= 0) pad_.buttons[b] = event.type == SDL_CONTROLLERBUTTONDOWN;
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            if (event.caxis.which != padInstance_) break;
+            int a = -1;
+            switch (event.caxis.axis) {
+                case SDL_CONTROLLER_AXIS_LEFTX: a = GamepadState::LeftX; break;
+                case SDL_CONTROLLER_AXIS_LEFTY: a = GamepadState::LeftY; break;
+                case SDL_CONTROLLER_AXIS_RIGHTX: a = GamepadState::RightX; break;
+                case SDL_CONTROLLER_AXIS_RIGHTY: a = GamepadState::RightY; break;
+                case SDL_CONTROLLER_AXIS_TRIGGERLEFT: a = GamepadState::LeftTrigger; break;
+                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: a = GamepadState::RightTrigger; break;
+                default: break;
+            }
+            if (a >= 0) pad_.axes[a] = event.caxis.value;
+            break;
+        }
         default: break;
     }
 }
@@ -148,8 +234,13 @@ void CInputSDL::MoveAbsolute(int windowX, int windowY) {
 }
 
 void CInputSDL::MoveRelative(int dx, int dy) {
-    cursorX_ = std::clamp(cursorX_ + dx, -kCursorLimit, kCursorLimit);
-    cursorY_ = std::clamp(cursorY_ + dy, -kCursorLimit, kCursorLimit);
+    restX_ += float(dx) * sensitivity_;
+    restY_ += float(dy) * sensitivity_;
+    int wholeX = int(restX_), wholeY = int(restY_);
+    restX_ -= float(wholeX);
+    restY_ -= float(wholeY);
+    cursorX_ = std::clamp(cursorX_ + wholeX, -kCursorLimit, kCursorLimit);
+    cursorY_ = std::clamp(cursorY_ + wholeY, -kCursorLimit, kCursorLimit);
 }
 
 void CInputSDL::TakeMouse(bool take) {
@@ -169,7 +260,7 @@ void CInputSDL::TakeMouse(bool take) {
 void CInputSDL::FocusChange(bool focused) {
     focused_ = focused;
     if (!focused) ReleaseAllKeys();
-    TakeMouse(hidden_ && focused_);
+    UpdateMouse();
 }
 
 void CInputSDL::ReleaseAllKeys() {

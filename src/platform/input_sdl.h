@@ -8,6 +8,10 @@
 // and Wayland; the mouse is let go while the window has no focus. Where relative mode does
 // not exist (the offscreen driver) absolute motion is used instead.
 //
+// The first game controller SDL opens is the pad (hot-plug: one plugged in later is opened, the
+// one in use pulled out lets go of everything it held). Mouse motion in relative mode is scaled
+// by the mouse sensitivity of the settings.
+//
 // Made by main(), attached to the window by CreateWindowSDL. No SDL header here, so main.cpp
 // can hold one.
 #pragma once
@@ -27,6 +31,17 @@ public:
     void GetCursorPos(int* x, int* y) override;
     void SetCursorPos(int x, int y) override;
     void ShowCursor(bool show) override;
+    const GamepadState& Pad() const override { return pad_; }
+    bool Focused() const override { return focused_ && !minimised_; }
+    void ReleaseMouse(bool release) override;
+    bool MouseTaken() const override { return relative_; }
+
+    // Starts SDL's game controllers, so pads plugged in now or later arrive as events. Only the
+    // live game asks (replays and tests have no use for the threads it starts). Without it, or
+    // when it fails, the game plays on with the keyboard and the mouse.
+    static void EnablePads();
+    // Relative mouse motion is multiplied by this (0.1..10; 1 as it comes).
+    void SetMouseSensitivity(float factor);
 
     void HandleEvent(const SDL_Event& event);
     // The window the mouse belongs to (for relative mode and warping); may be null.
@@ -48,6 +63,9 @@ private:
     void TakeMouse(bool take);
     void FocusChange(bool focused);
     void ReleaseAllKeys();
+    void UpdateMouse();
+    void OpenPad(int deviceIndex);
+    void ClosePad(int instanceId);
 
     std::array<bool, 256> held_{};
     std::array<bool, 256> pressed_{};
@@ -57,4 +75,11 @@ private:
     bool hidden_ = false;
     bool relative_ = false;
     bool focused_ = true;
+    bool minimised_ = false;
+    bool released_ = false;  // the game is paused: the mouse is the player's
+    float sensitivity_ = 1.0f;
+    float restX_ = 0, restY_ = 0;  // scaled motion not yet a whole pixel
+    GamepadState pad_;
+    void* controller_ = nullptr;  // SDL_GameController
+    int padInstance_ = -1;
 };

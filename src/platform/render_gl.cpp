@@ -149,6 +149,8 @@ constexpr size_t kMaxTextChars = 1024;
 Letterbox FitFrame(int width, int height) {
     double scale = std::min(width / double(kScreenWidth), height / double(kScreenHeight));
     if (scale <= 0) return {};
+    // Whole multiples keep every pixel the same size; only a window smaller than the frame shrinks it.
+    if (scale >= 1) scale = std::floor(scale);
     return {scale, (width - kScreenWidth * scale) / 2, (height - kScreenHeight * scale) / 2};
 }
 

@@ -27,7 +27,8 @@
 struct SDL_Window;
 
 // Where the 640 x 480 frame sits inside a window of the given size: scaled by `scale` with its
-// aspect kept, centred, black bars on the two remaining sides.
+// aspect kept, centred, black bars around it. The scale is a whole number when the window holds
+// the frame at least once; a smaller window shrinks it to fit.
 struct Letterbox {
     double scale = 1, offsetX = 0, offsetY = 0;
 };

@@ -8,9 +8,13 @@
 
 namespace {
 PlatformServices g_services;
+uint32_t g_leftOutMs = 0;
 }
 
-void InstallPlatform(const PlatformServices& services) { g_services = services; }
+void InstallPlatform(const PlatformServices& services) {
+    g_services = services;
+    g_leftOutMs = 0;
+}
 
 const PlatformServices& Platform() { return g_services; }
 
@@ -33,7 +37,9 @@ void ShowCursor(bool show) {
     if (g_services.input) g_services.input->ShowCursor(show);
 }
 
-uint32_t timeGetTime() { return g_services.clock ? g_services.clock->Milliseconds() : 0; }
+uint32_t timeGetTime() { return g_services.clock ? g_services.clock->Milliseconds() - g_leftOutMs : 0; }
+
+void LeaveOutTime(uint32_t ms) { g_leftOutMs += ms; }
 
 void Sleep(uint32_t ms) {
     if (g_services.clock) g_services.clock->Sleep(ms);

@@ -35,6 +35,9 @@ void GetCursorPos(int* x, int* y);
 void SetCursorPos(int x, int y);
 void ShowCursor(bool show);
 uint32_t timeGetTime();
+// The game's clock (timeGetTime) leaves out `ms` more milliseconds: the time a pause took, so
+// nothing that paces itself by the clock notices the pause or tries to catch it up.
+void LeaveOutTime(uint32_t ms);
 void Sleep(uint32_t ms);
 
 // Progress lines on standard output (UTF-8), one per call, followed by a line feed.

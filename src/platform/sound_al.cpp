@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <map>
+#include <vector>
 
 #include "platform/sound_device.h"
 #include "platform/sound_null.h"
@@ -126,6 +127,32 @@ public:
         }
     }
 
+    void SetVoiceVolume(VoiceId voice, float volume) override {
+        if (const Voice* v = Find(voice)) alSourcef(v->source, AL_GAIN, volume < 0 ? 0 : volume > 1 ? 1 : volume);
+    }
+
+    void PauseAll(bool paused) override {
+        if (paused == paused_) return;
+        paused_ = paused;
+        if (paused) {
+            held_.clear();
+            for (auto& [id, voice] : voices_) {
+                ALint state = AL_STOPPED;
+                alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+                if (state == AL_PLAYING) {
+                    alSourcePause(voice.source);
+                    held_.push_back(id);
+                }
+            }
+            return;
+        }
+        for (VoiceId id : held_)
+            if (const Voice* v = Find(id)) alSourcePlay(v->source);
+        held_.clear();
+    }
+
+    bool Paused() const override { return paused_; }
+
 private:
     struct Voice {
         ALuint source = 0;
@@ -144,6 +171,8 @@ private:
     SoundBufferId nextBuffer_ = 1;
     VoiceId nextVoice_ = 1;
     float rolloff_ = 1.0f;
+    bool paused_ = false;
+    std::vector<VoiceId> held_;  // the voices the pause holds
 };
 
 void SaySilent(const char* why) { std::fprintf(stderr, "sound: %s; the game runs silent\n", why); }

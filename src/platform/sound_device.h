@@ -43,8 +43,15 @@ public:
     virtual void SetVoicePosition(VoiceId voice, const D3DXVECTOR3& position) = 0;
     virtual void SetListener(const D3DXVECTOR3& position, const D3DXVECTOR3& front, const D3DXVECTOR3& top) = 0;
     virtual void SetRolloff(float factor) = 0;
+    // 0 silent .. 1 as recorded; a new voice starts at 1.
+    virtual void SetVoiceVolume(VoiceId voice, float volume) = 0;
+    // Pausing holds every playing voice where it is (it reads as not playing meanwhile);
+    // resuming plays them on from there.
+    virtual void PauseAll(bool paused) = 0;
+    virtual bool Paused() const = 0;
 };
 
-// nullptr (with one message on stderr) when no OpenAL device can be opened.
+// nullptr (with one message on stderr, "sound: ...; the game runs silent") when no OpenAL device
+// can be opened; main() then plays on the null device.
 std::unique_ptr<ISoundDevice> CreateSoundDeviceAL();
 std::unique_ptr<ISoundDevice> CreateSoundDeviceNull(IClock* clock);

@@ -51,6 +51,7 @@ bool CSoundDeviceNull::IsPlaying(VoiceId voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return false;
     Voice& v = it->second;
+    if (paused_) return false;
     if (v.playing && !v.loop) {
         uint32_t now = clock_ ? clock_->Milliseconds() : v.startMs;
         if (now - v.startMs >= BufferLengthMs(v.buffer)) v.playing = false;
@@ -72,6 +73,25 @@ void CSoundDeviceNull::SetListener(const D3DXVECTOR3& position, const D3DXVECTOR
 }
 
 void CSoundDeviceNull::SetRolloff(float factor) { rolloff_ = factor; }
+
+void CSoundDeviceNull::SetVoiceVolume(VoiceId voice, float volume) {
+    auto it = voices_.find(voice);
+    if (it != voices_.end()) it->second.volume = volume < 0 ? 0 : volume > 1 ? 1 : volume;
+}
+
+// A held voice's time stands still: its start moves on by the length of the pause.
+void CSoundDeviceNull::PauseAll(bool paused) {
+    if (paused == paused_) return;
+    uint32_t now = clock_ ? clock_->Milliseconds() : 0;
+    if (paused) {
+        // Voices that ended before the pause are settled first, against the time they ended.
+        for (auto& [id, v] : voices_) IsPlaying(id);
+        pausedAtMs_ = now;
+    } else {
+        for (auto& [id, v] : voices_) v.startMs += now - pausedAtMs_;
+    }
+    paused_ = paused;
+}
 
 const CSoundDeviceNull::Voice* CSoundDeviceNull::FindVoice(VoiceId voice) const {
     auto it = voices_.find(voice);

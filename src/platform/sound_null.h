@@ -24,6 +24,7 @@ public:
         uint32_t startMs = 0;
         int plays = 0;  // how often Play started it
         D3DXVECTOR3 position;
+        float volume = 1.0f;
     };
 
     explicit CSoundDeviceNull(IClock* clock);
@@ -38,6 +39,9 @@ public:
     void SetVoicePosition(VoiceId voice, const D3DXVECTOR3& position) override;
     void SetListener(const D3DXVECTOR3& position, const D3DXVECTOR3& front, const D3DXVECTOR3& top) override;
     void SetRolloff(float factor) override;
+    void SetVoiceVolume(VoiceId voice, float volume) override;
+    void PauseAll(bool paused) override;
+    bool Paused() const override { return paused_; }
 
     // What the game last asked for, for tests.
     const Voice* FindVoice(VoiceId voice) const;
@@ -61,4 +65,6 @@ private:
     D3DXVECTOR3 listenerTop_{0, 1, 0};
     int listenerUpdates_ = 0;
     float rolloff_ = 1.0f;
+    bool paused_ = false;
+    uint32_t pausedAtMs_ = 0;
 };

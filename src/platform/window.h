@@ -11,8 +11,11 @@ class IWindow {
 public:
     virtual ~IWindow() = default;
     // Drains pending events, handing input events to the input service. Returns false once
-    // the program should end (window closed or Escape).
+    // the program should end (window closed or Escape). F11 and Alt+Enter toggle full screen here.
     virtual bool PumpEvents() = 0;
     // Creates the GL device for this window; nullptr (and a message on stderr) on failure.
     virtual std::unique_ptr<IRenderDevice> CreateDevice(bool fullScreen) = 0;
+    // Full screen (on the desktop's mode) or a window; the frame is letterboxed either way.
+    virtual bool IsFullScreen() const { return false; }
+    virtual void SetFullScreen(bool) {}
 };

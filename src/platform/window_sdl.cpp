@@ -37,6 +37,10 @@ public:
 
     bool PumpEvents() override;
     std::unique_ptr<IRenderDevice> CreateDevice(bool fullScreen) override;
+    bool IsFullScreen() const override {
+        return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    void SetFullScreen(bool fullScreen) override;
     SDL_Window* Native() const { return window_; }
 
 private:
@@ -61,14 +65,27 @@ bool CWindowSDL::PumpEvents() {
     while (SDL_PollEvent(&event)) {
         if (input_) input_->HandleEvent(event);
         if (EndsProgram(event)) quit_ = true;
+        if (event.type == SDL_KEYDOWN && !event.key.repeat &&
+            (event.key.keysym.sym == SDLK_F11 ||
+             ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
+              (event.key.keysym.mod & KMOD_ALT))))
+            SetFullScreen(!IsFullScreen());
     }
     return !quit_;
 }
 
-std::unique_ptr<IRenderDevice> CWindowSDL::CreateDevice(bool fullScreen) {
-    if (fullScreen && SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-        std::fprintf(stderr, "SilverMoth: full screen is not available (%s); staying in a window\n", SDL_GetError());
+void CWindowSDL::SetFullScreen(bool fullScreen) {
+    if (fullScreen == IsFullScreen()) return;
+    if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "SilverMoth: %s is not available (%s)\n", fullScreen ? "full screen" : "a window",
+                     SDL_GetError());
+        return;
     }
+    if (input_) input_->AttachWindow(window_);  // the size changed
+}
+
+std::unique_ptr<IRenderDevice> CWindowSDL::CreateDevice(bool fullScreen) {
+    if (fullScreen) SetFullScreen(true);
     if (input_) input_->AttachWindow(window_);  // the size may have changed
     RequestGlContext();
     SDL_GLContext context = SDL_GL_CreateContext(window_);

@@ -115,6 +115,9 @@ TEST(InputSDL, CursorUndoesTheLetterbox) {
         {1280, 960, 200, 100, 100, 50},  // twice the size
         {640, 960, 100, 290, 100, 50},   // bars above and below
         {1280, 480, 10, 50, -310, 50},   // on the bar, left of the frame
+        {1500, 1000, 310, 120, 100, 50}, // 2.08 times: a whole twice, bars all round (110, 20)
+        {1000, 700, 280, 160, 100, 50},  // 1.46 times: shown at its own size in the middle
+        {320, 240, 50, 25, 100, 50},     // smaller than the frame: shrunk to fit
     };
     for (const Case& c : cases) {
         CInputSDL input;

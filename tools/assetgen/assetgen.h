@@ -74,7 +74,7 @@ struct RenderItem {
 };
 using TextureLookup = std::function<const Image*(const std::string&)>;
 Image RenderMeshes(const std::vector<RenderItem>& items, const TextureLookup& textures, int width, int height,
-                   Vec3 eye, Vec3 at);
+                   Vec3 eye, Vec3 at, RGBA background = {0.08f, 0.08f, 0.1f, 1});
 // Four views (front, back, left, above) of the items framed to their bounds, 2 x 2.
 Image RenderViews(const std::vector<RenderItem>& items, const TextureLookup& textures, int cell);
 bool ReadXForPreview(const std::string& path, Mesh* out, std::string* error);
@@ -93,6 +93,11 @@ bool WritePreview(const std::string& dir, std::string* error);
 // Texture pictures by file name, generated on first use, then the atlas pictures made so far (for
 // the preview renderer and for baking atlases).
 const Image* TextureByName(const std::string& name);
+
+// The desktop icons (icons.cpp): the character on a rounded square, `size` pixels a side.
+Image AppIcon(int size);
+// Writes DIR/hicolor/<N>x<N>/apps/<id>.png for every icon size; false with *error on failure.
+bool WriteIcons(const std::string& dir, const std::string& id, std::string* error);
 
 bool PlayerPose(const std::string& pose, std::vector<RenderItem>* items, std::vector<Mesh>* storage);
 

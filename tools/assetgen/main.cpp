@@ -8,6 +8,7 @@
 //   assetgen --preview DIR [--rooms DIR]    DIR/contact_sheet.png and pictures of the meshes
 //   assetgen --render-mesh FILE.x OUT.png   four views of one text X file
 //   assetgen --render-pose POSE OUT.png     the character in a pose: stand, fan, walk, jump, fly
+//   assetgen --icons DIR ID                 the desktop icons, DIR/hicolor/<N>x<N>/apps/ID.png
 
 #include "optimise.h"
 
@@ -68,7 +69,7 @@ const std::map<std::string, std::pair<int, int>>& FixedSizes() {
             {"texture/Effect/Shadow.png", {128, 128}},         {"texture/Effect/BoxShadow.png", {128, 128}},
             {"texture/Effect/Depth.bmp", {128, 128}},          {"texture/Effect/Wind.bmp", {128, 128}},
             {"texture/Tittle/TittleBack.png", {640, 480}},     {"texture/Tittle/PleaseClick.png", {256, 64}},
-            {"texture/Tittle/C_ToBeContinued.png", {256, 32}},
+            {"texture/Tittle/C_ToBeContinued.png", {256, 32}},  {"texture/Screen/Paused.png", {512, 128}},
         };
         for (int i = 0; i < 5; ++i) m["texture/Effect/Dust_0" + std::to_string(i) + ".png"] = {256, 256};
         for (const char* c = "SilverMoth"; *c; ++c)
@@ -230,7 +231,8 @@ int Usage() {
                  "usage: assetgen --out DIR [--rooms DIR] [--report]\n"
                  "       assetgen --preview DIR [--rooms DIR]\n"
                  "       assetgen --render-mesh FILE.x OUT.png\n"
-                 "       assetgen --render-pose stand|fan|walk|jump|fly OUT.png\n");
+                 "       assetgen --render-pose stand|fan|walk|jump|fly OUT.png\n"
+                 "       assetgen --icons DIR ID\n");
     return 2;
 }
 
@@ -298,6 +300,11 @@ int main(int argc, char** argv) {
             if (!value(&ag::RoomsFolder())) return ag::Usage();
         } else if (a == "--render-mesh" && i + 2 < argc) {
             return ag::RenderMeshFile(argv[i + 1], argv[i + 2]);
+        } else if (a == "--icons" && i + 2 < argc) {
+            std::string err;
+            if (ag::WriteIcons(argv[i + 1], argv[i + 2], &err)) return 0;
+            std::fprintf(stderr, "assetgen: %s\n", err.c_str());
+            return 1;
         } else if (a == "--render-pose" && i + 2 < argc) {
             return ag::RenderPose(argv[i + 1], argv[i + 2]);
         } else {

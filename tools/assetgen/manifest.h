@@ -93,6 +93,7 @@ inline constexpr ManifestEntry kManifest[] = {
     {"texture/Tittle/TittleBack.png", AssetKind::Texture, false},
     {"texture/Tittle/PleaseClick.png", AssetKind::Texture, false},
     {"texture/Tittle/C_ToBeContinued.png", AssetKind::Texture, false},
+    {"texture/Screen/Paused.png", AssetKind::Texture, false},
     {"texture/Tittle/Chara/Chara_S.png", AssetKind::Texture, false},
     {"texture/Tittle/Chara/Chara_i.png", AssetKind::Texture, false},
     {"texture/Tittle/Chara/Chara_l.png", AssetKind::Texture, false},

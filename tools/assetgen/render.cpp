@@ -119,8 +119,8 @@ struct Raster {
 }  // namespace
 
 Image RenderMeshes(const std::vector<RenderItem>& items, const TextureLookup& textures, int width, int height,
-                   Vec3 eye, Vec3 at) {
-    Image img(width, height, {0.08f, 0.08f, 0.1f, 1});
+                   Vec3 eye, Vec3 at, RGBA background) {
+    Image img(width, height, background);
     std::vector<float> depth(size_t(width) * height, 1e30f);
     Vec3 up = std::fabs(Normalize(at - eye).y) > 0.95f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
     Mat4 view = LookAtLH(eye, at, up);

@@ -174,6 +174,23 @@ Image Caption(const std::string& text, const std::string& font, int w, int h, fl
 Image PleaseClick() {
     return Caption("Please Click", "DejaVuSans-Bold.ttf", 256, 64, 34, 44, 3);
 }
+// The pause picture: a dark band with the word and, below it, how to play on.
+Image Paused() {
+    constexpr int w = 512, h = 128;
+    Coverage word = TextCoverage(LoadFont("DejaVuSans-Bold.ttf"), "PAUSED", 64, w, h, 70, -1);
+    Coverage hint = TextCoverage(LoadFont("DejaVuSans.ttf"), "click, P or Start to play on", 20, w, h, 108, -1);
+    Coverage glow = Blur(Dilate(word, 3), 3);
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float edge = std::min({x, y, w - 1 - x, h - 1 - y}) / 12.0f;
+            img.Over(x, y, {0.02f, 0.03f, 0.08f, 1}, std::min(1.0f, edge) * 0.7f);
+            img.Over(x, y, {0.35f, 0.45f, 0.9f, 1}, glow.At(x, y) * 0.8f);
+            img.Over(x, y, {1, 1, 1, 1}, word.At(x, y));
+            img.Over(x, y, {0.85f, 0.87f, 0.95f, 1}, hint.At(x, y));
+        }
+    return img;
+}
 Image ToBeContinued() {
     return Caption("To be continued...", "DejaVuSerif-BoldItalic.ttf", 256, 32, 23, 23, 2);
 }
@@ -313,6 +330,7 @@ std::vector<TextureAsset> TitleTextures() {
         {"texture/Tittle/TittleBack.png", TitleBack},
         {"texture/Tittle/PleaseClick.png", PleaseClick},
         {"texture/Tittle/C_ToBeContinued.png", ToBeContinued},
+        {"texture/Screen/Paused.png", Paused},
     };
     if (letterPaths.empty())
         for (const char* c = kWord; *c; ++c)

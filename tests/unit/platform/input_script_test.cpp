@@ -42,6 +42,13 @@ TEST(InputScript, RejectsBadLinesNamingFileAndLine) {
         {"1 mouse 1\n", "expected \"FRAME key"},
         {"1 mouse a b\n", "two whole numbers"},
         {"1 jump\n", "expected \"FRAME key"},
+        {"1 focus maybe\n", "focus lost or gained"},
+        {"1 pad wobble\n", "pad added or removed"},
+        {"1 pad button z down\n", "unknown pad button \"z\""},
+        {"1 pad button a pressed\n", "expected down or up"},
+        {"1 pad axis tilt 5\n", "unknown pad axis"},
+        {"1 pad axis leftx 32768\n", "from -32768 to 32767"},
+        {"1 pad axis righttrigger -1\n", "from 0 to 32767"},
     };
     for (const Case& c : cases) {
         std::vector<InputEvent> events;

@@ -115,3 +115,45 @@ TEST_F(SoundNullTest, UnknownBuffersAndVoicesAreHarmless) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pause holds a voice's time: a half-second sound paused after 0.3 s for 10 s has 0.2 s left.
+// While paused nothing reads as playing, and a voice that had ended before stays ended.
+TEST_F(SoundNullTest, PauseHoldsEveryVoiceTime) {
+    SoundBufferId buffer = HalfSecond();
+    VoiceId once = device.CreateVoice(buffer, false);
+    VoiceId ended = device.CreateVoice(buffer, false);
+    VoiceId looped = device.CreateVoice(buffer, false);
+    device.Play(ended, false);
+    clock->Sleep(600);
+    device.Play(once, false);
+    device.Play(looped, true);
+    clock->Sleep(300);
+    device.PauseAll(true);
+    EXPECT_TRUE(device.Paused());
+    EXPECT_FALSE(device.IsPlaying(once));
+    EXPECT_FALSE(device.IsPlaying(looped));
+    clock->Sleep(10000);
+    device.PauseAll(false);
+    EXPECT_TRUE(device.IsPlaying(once));
+    EXPECT_TRUE(device.IsPlaying(looped));
+    EXPECT_FALSE(device.IsPlaying(ended));
+    clock->Sleep(199);
+    EXPECT_TRUE(device.IsPlaying(once));
+    clock->Sleep(1);
+    EXPECT_FALSE(device.IsPlaying(once));
+    EXPECT_TRUE(device.IsPlaying(looped));
+}
+
+TEST_F(SoundNullTest, VoiceVolumeIsKeptWithinZeroToOne) {
+    VoiceId voice = device.CreateVoice(HalfSecond(), false);
+    EXPECT_FLOAT_EQ(device.FindVoice(voice)->volume, 1.0f);
+    const std::pair<float, float> cases[] = {{0.25f, 0.25f}, {-1.0f, 0.0f}, {3.0f, 1.0f}};
+    for (auto [asked, kept] : cases) {
+        device.SetVoiceVolume(voice, asked);
+        EXPECT_FLOAT_EQ(device.FindVoice(voice)->volume, kept) << asked;
+    }
+}
+
+}  // namespace
