@@ -17,10 +17,10 @@ CPlayer* FindPlayer() { return dynamic_cast<CPlayer*>(CObjectManager::Instance()
 void CFieldChangeCheckPoint::Init(CDirectX* directX) {
     device = directX;
     mesh = CMeshManager::Instance()->GetMesh(directX, kMeshName);
-    player = FindPlayer();
+    player.Set(FindPlayer());
     kind = Kind::CheckPoint;
     LayDepthMarks();
-    player = FindPlayer();
+    player.Set(FindPlayer());
     active = 0;
 }
 
@@ -43,8 +43,9 @@ void CFieldChangeCheckPoint::LayDepthMarks() {
 }
 
 void CFieldChangeCheckPoint::Update() {
-    if (active != 1 || !player) return;
-    const D3DXVECTOR3 d = player->position - position;
+    const CObjectBase* target = player.Get();
+    if (active != 1 || !target) return;
+    const D3DXVECTOR3 d = target->position - position;
     if (!(D3DXVec3Length(&d) < touchRadius)) return;
     flg1 = 1;
     CEventManager::Instance().StartTriggered();

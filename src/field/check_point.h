@@ -9,6 +9,7 @@
 // it starts.
 #pragma once
 
+#include "event/object_handle.h"
 #include "field/field_parser.h"
 #include "object/object_base.h"
 
@@ -31,7 +32,9 @@ public:
     int active = 0;
     CMeshData* mesh = nullptr;
     CDirectX* device = nullptr;
-    CPlayer* player = nullptr;  // borrowed; null when the first world object of kind 0 is no CPlayer
+    // The player it waits for: null when the first world object of kind 0 is no CPlayer, and
+    // cleared when the object manager deletes the player before the check point.
+    CObjectHandle player;
     int depthMarkCount = 40;
     float touchRadius = 2.0f;
     int nextLoom = 0;

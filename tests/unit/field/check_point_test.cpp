@@ -48,7 +48,7 @@ TEST_F(CheckPointTest, InitFindsThePlayerAndWaitsUnarmed) {
     CFieldChangeCheckPoint* point = MakePoint({0, 0, 0}, 0);
     EXPECT_EQ(point->kind, Kind::CheckPoint);
     EXPECT_EQ(point->active, 0);
-    EXPECT_EQ(point->player, player_);
+    EXPECT_EQ(point->player.Get(), player_);
     EXPECT_EQ(point->device, &directX);
     ASSERT_NE(point->mesh, nullptr);
     EXPECT_EQ(point->mesh->fileName, CFieldChangeCheckPoint::kMeshName);
@@ -107,7 +107,22 @@ TEST_F(CheckPointTest, WithoutAPlayerItWaitsHarmlessly) {
     CObjectManager::Instance()->AddObject(stranger);
     CFieldChangeCheckPoint* point = MakePoint({0, 0, 0}, 0);
     point->active = 1;
-    EXPECT_EQ(point->player, nullptr);
+    EXPECT_EQ(point->player.Get(), nullptr);
+    testing::internal::CaptureStdout();
+    point->Update();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(point->active, 1);
+}
+
+// The player deleted first (a room change clears the world list in order): the armed check point
+// forgets it and waits instead of reading freed memory on its next update.
+TEST_F(CheckPointTest, ForgetsAPlayerDeletedBeforeIt) {
+    CFieldChangeCheckPoint* point = MakePoint({0, 0, 0}, 0);
+    point->active = 1;
+    player_->position = D3DXVECTOR3(50, 0, 0);
+    player_->dead = 1;
+    CObjectManager::Instance()->Update();  // deletes the player
+    EXPECT_EQ(point->player.Get(), nullptr);
     testing::internal::CaptureStdout();
     point->Update();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -162,7 +177,7 @@ TEST_F(CheckPointTest, APointRecordMakesAPlacedCheckPointAfterItsMarks) {
     EXPECT_EQ(point->nextLoom, 3);
     EXPECT_EQ(point->eventName, "Event/Labo_00.txt");
     EXPECT_EQ(point->active, 0);
-    EXPECT_EQ(point->player, player_);
+    EXPECT_EQ(point->player.Get(), player_);
     // Init ran with the record's values: the marks trail along -X from (5, 0, 12).
     const std::vector<CObjectBase*>& screen = CObjectManager::Instance()->screenObjects;
     ASSERT_EQ(screen.size(), 40u);
