@@ -22,8 +22,8 @@ code=$?
 # the 0.7 it stands above it, less a little.
 awk -v want="$visits" '
   BEGIN {
-    lowest[0] = 0.6  # the laboratory: floor at 0
-    lowest[1] = 0.6
+    lowest[0] = 0.6  # the laboratory: its floor at 0
+    lowest[1] = -3.4  # the passage: the bottom of its pit at -4
     lowest[2] = 0.6
     lowest[3] = 0.6
     lowest[4] = 0.6

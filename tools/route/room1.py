@@ -1,0 +1,83 @@
+# Plans tests/replays/room1.txt and room1_shortcut.txt: run from anywhere after building the
+# release preset.
+import os, sys; sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from route import Route
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+B = os.path.join(ROOT, "build", "release", "")
+OUT = os.path.join(ROOT, "tests", "replays")
+
+
+def crate(r):
+    return next(o for o in r.state()["world"] if o["kind"] == 10)["position"]
+
+
+def solve():
+    r = Route(B+"silvermoth", B+"data", room=1)
+    # Down the steps along the west wall and across the bottom of the pit, under the crate.
+    for wp in [(-1, -8), (-4.5, -1.5), (-4.5, 7), (0, 7.5)]:
+        r.walk_to(*wp, stop=False)
+    r.walk_to(2, 12)
+    # Blow it back to the near edge: it drifts until it is 10 from the fan.
+    r.turn_body(180)
+    r.blow(240)
+    print("crate blown to", crate(r))
+    # Back up the steps and onto the crate from the near edge.
+    for wp in [(-4.5, 7), (-4.5, -1.5)]:
+        r.walk_to(*wp, stop=False)
+    r.walk_to(2, -2.5)
+    r.face(0)
+    r.walk_to(2, crate(r)[2])
+    # Face the way back and blow: the crate carries the rider against the wind, over the pit.
+    r.turn_body(180)
+    r.add("button left down")
+    while r.pos()[2] < 13.6:
+        r.wait(10)
+    r.add("button left up")
+    r.wait(2)
+    print("over the pit at", r.pos(), "frame", r.frame)
+    r.turn_body(0)
+    r.walk_to(0, 28, stop=False)
+    r.walk_to(0, 34, stop=False)
+    r.wait(30); r.release("W")
+    r.wait(240)
+    lines = r.run(r.frame)
+    print("solved: room", lines[-1]["room"], "at", lines[-1]["player"]["position"])
+    r.save(os.path.join(OUT, "room1.txt"), "1 2",
+           "Room 1, the passage: down the steps into the pit, blow the floating crate back from under its",
+           "far end to the near edge, climb back up, stand on the crate facing the way back and blow: it",
+           "carries the rider over the pit; walk on to the check point. Planned with tools/route/room1.py.")
+
+
+def shortcut():
+    r = Route(B+"silvermoth", B+"data", room=1)
+    # A run along the crate's lane and a gliding jump from the very edge of the pit.
+    r.walk_to(2, -12, stop=False)
+    r.walk_to(2, -0.3, tol=0.3, stop=False)
+    r.jump()
+    r.wait(8)
+    r.add("button left down")
+    r.wait(60)
+    r.add("button left up")
+    r.release("W")
+    r.wait(40)
+    print("jump ended at", r.pos())
+    # The pit's far wall is 4 high: running jumps at it from the bottom get nowhere.
+    r.walk_to(1, 11.5, stop=False)
+    for _ in range(3):
+        r.jump()
+        r.wait(50)
+    r.release("W")
+    r.wait(60)
+    lines = r.run(r.frame)
+    print("short cut: room", lines[-1]["room"], "at", lines[-1]["player"]["position"])
+    r.save(os.path.join(OUT, "room1_shortcut.txt"), "1",
+           "Room 1, the passage, the short cut that must fail: a running jump with a full glide from the",
+           "near edge falls short of the far side of the pit, and jumps at its far wall from the bottom do",
+           "not climb it. Planned with tools/route/room1.py.")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2 or sys.argv[1] == "solve":
+        solve()
+    if len(sys.argv) < 2 or sys.argv[1] == "shortcut":
+        shortcut()
