@@ -5,6 +5,10 @@
 // goes through the same IntersectTriangle and its boxes are widened enough never to drop a face
 // that test would accept.
 //
+// Four children to a node and four triangles to a leaf packet: a ray tests a node's four boxes, and
+// picks a packet's candidate faces, with one SSE2 instruction per step on x86-64 (lane by lane
+// elsewhere, with the same arithmetic); every candidate then goes through IntersectTriangle.
+//
 // Built once from a mesh's CPU copy; it keeps its own copy of the triangles, so the mesh it came
 // from may change or go afterwards without harm (the answers then describe the mesh as it was).
 // Owned by whoever builds it: the collision module keeps one per collision mesh record, and the
@@ -37,14 +41,31 @@ public:
     // Nearest face crossed at or in front of rayPos, either winding; distance in lengths of rayDir.
     RayHit Intersect(const D3DXVECTOR3& rayPos, const D3DXVECTOR3& rayDir, RayBvhStats* stats = nullptr) const;
 
-    size_t TriangleCount() const { return triangles_.size(); }
+    // The same answers by the portable path, one lane at a time: what Intersect runs on machines
+    // without SSE2, here so that the tests can hold it to the same oracle everywhere.
+    RayHit IntersectPortable(const D3DXVECTOR3& rayPos, const D3DXVECTOR3& rayDir,
+                             RayBvhStats* stats = nullptr) const;
+
+    size_t TriangleCount() const { return triangleCount_; }
     size_t NodeCount() const { return nodes_.size(); }
 
-    struct Node {
-        float lo[3];
-        uint32_t first;  // leaf: first triangle; inner: left child (the right one follows it)
-        float hi[3];
-        uint32_t count;  // triangles in a leaf; 0 for an inner node
+    // Four children per node, their boxes laid out by bound so that one SSE2 instruction tests a
+    // plane of all four: bounds[2 * axis] are the low sides, bounds[2 * axis + 1] the high ones.
+    // child[k] names a node or a leaf's run of packets (ray_bvh.cpp spells it out); an unused
+    // slot has an empty box (low +infinity, high -infinity) that no ray enters.
+    struct alignas(64) Node {
+        float bounds[6][4];
+        uint32_t child[4];
+        uint32_t unused[4];
+    };
+    // Four triangles of one leaf, by coordinate, with the values the face test starts from:
+    // e1 = p1 - p0, e2 = p2 - p0 and their squared lengths. Lanes past a leaf's end are zero.
+    struct alignas(16) Packet {
+        float p0[3][4];
+        float e1[3][4];
+        float e2[3][4];
+        float e1e1[4];
+        float e2e2[4];
     };
     struct Triangle {
         D3DXVECTOR3 p0, p1, p2;
@@ -54,7 +75,11 @@ public:
 private:
     template <typename Index>
     void Build(const MeshVertex* vertices, size_t vertexCount, const Index* indices, size_t faceCount);
+    template <class Lanes>
+    RayHit Traverse(const D3DXVECTOR3& rayPos, const D3DXVECTOR3& rayDir, RayBvhStats* stats) const;
 
     std::vector<Node> nodes_;  // nodes_[0] is the root when there are triangles
-    std::vector<Triangle> triangles_;  // in leaf order
+    std::vector<Packet> packets_;  // in leaf order
+    std::vector<Triangle> triangles_;  // four per packet, lane by lane, for the exact face test
+    size_t triangleCount_ = 0;
 };
