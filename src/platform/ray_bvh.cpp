@@ -1,17 +1,24 @@
 // A binned surface-area-heuristic build of a two-child tree, folded into four-child nodes by
 // opening the largest child until four are left; stack traversal, nearest child first.
 //
-// Agreement with the brute-force loop rests on three things. Every face is tested with the same
-// IntersectTriangle on the same corner values. Boxes are widened by a small fraction of their
+// Agreement with the brute-force loop rests on three things. Every face is tested with
+// IntersectTriangle's steps on the same corner values: the four-lane test below does the same
+// single-precision operations in the same order, with the same tolerances, so each lane rounds
+// exactly as that function would (both files are built without fused multiply-adds, and the
+// oracle test holds both lane kinds to the loop bit for bit). Boxes are widened by a small fraction of their
 // triangle's size and distance from the origin, far more than the face test's edge slack and the
 // rounding of the slab test, so a face the test would accept is never culled. And a node is
 // skipped only when it starts strictly beyond the best hit so far, because a face at exactly the
 // same distance may still win on its lower index.
 #include "platform/ray_bvh.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <new>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -31,10 +38,10 @@ struct BinNode {
 };
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-constexpr int kBins = 16;
-constexpr uint32_t kSmallLeaf = 2;   // never worth splitting
-constexpr uint32_t kLargestLeaf = 8;  // always split above this, whatever the cost says
+constexpr int kBins = 32;
 constexpr int kWidth = 4;  // children to a node, triangles to a packet
+constexpr uint32_t kSmallLeaf = 4;    // one packet: never worth splitting
+constexpr uint32_t kLargestLeaf = 8;  // always split above this, whatever the cost says
 constexpr uint32_t kMaxLeafPackets = 16;
 constexpr uint32_t kMaxLeafTriangles = kMaxLeafPackets * kWidth;
 // Deep enough for any balanced tree of 2^32 faces; a lopsided build turns into leaves here, and
@@ -43,12 +50,14 @@ constexpr uint32_t kMaxLeafTriangles = kMaxLeafPackets * kWidth;
 constexpr int kMaxDepth = 60;
 constexpr int kDeepestHalving = 27;
 constexpr int kStackSize = 3 * (kMaxDepth + kDeepestHalving + 1) + 4;
-// A child reference: a node's index, or with kLeafBit set a leaf's first packet (below bit 27) and
-// its packet count less one (bits 27 to 30).
+// A child reference: a node's index, or with kLeafBit set a leaf's first packet (below bit 27,
+// so up to 2^29 faces) and its packet count less one (bits 27 to 30).
 constexpr uint32_t kLeafBit = 1u << 31;
 constexpr int kPacketCountShift = 27;
 constexpr uint32_t kFirstPacketMask = (1u << kPacketCountShift) - 1;
-// The cost of stepping into a node, in units of one triangle test.
+// The face number of a packet's lanes past its leaf's end.
+constexpr uint32_t kNoFace = ~0u;
+// The cost of stepping into a node, in units of one packet test (four faces at once).
 constexpr float kTraversalCost = 1.0f;
 // Box widening as a fraction of a triangle's extent plus its largest coordinate.
 constexpr float kBoxPad = 1e-4f;
@@ -112,6 +121,9 @@ BuildItem MakeItem(const Triangle& t, uint32_t index) {
     return item;
 }
 
+// What a run of faces costs to test: whole packets.
+float Packets(uint32_t count) { return static_cast<float>((count + kWidth - 1) / kWidth); }
+
 struct SplitChoice {
     int axis = -1;
     int lastLeftBin = 0;
@@ -141,7 +153,7 @@ public:
         }
 
         const SplitChoice choice = BestSplit(begin, end, centroids);
-        const bool worthIt = kTraversalCost * bounds.HalfArea() + choice.cost < bounds.HalfArea() * count;
+        const bool worthIt = kTraversalCost * bounds.HalfArea() + choice.cost < bounds.HalfArea() * Packets(count);
         if (!worthIt && count <= kLargestLeaf) return MakeLeaf(nodeIndex, begin, count);
         Branch(nodeIndex, begin, Partition(begin, end, centroids, choice), end, depth);
     }
@@ -188,7 +200,7 @@ private:
             for (int b = kBins - 1; b > 0; --b) {
                 right.Grow(boxes[b]);
                 rightCount += counts[b];
-                rightCost[b] = rightCount ? right.HalfArea() * rightCount : 0;
+                rightCost[b] = rightCount ? right.HalfArea() * Packets(rightCount) : 0;
             }
             Box left;
             uint32_t leftCount = 0;
@@ -196,7 +208,7 @@ private:
                 left.Grow(boxes[b]);
                 leftCount += counts[b];
                 if (leftCount == 0 || leftCount == end - begin) continue;
-                const float cost = left.HalfArea() * leftCount + rightCost[b + 1];
+                const float cost = left.HalfArea() * Packets(leftCount) + rightCost[b + 1];
                 if (cost < best.cost) best = {axis, b, cost};
             }
         }
@@ -237,9 +249,9 @@ float HalfArea(const BinNode& n) {
 
 class Folder {
 public:
-    Folder(const std::vector<BinNode>& bin, const std::vector<Triangle>& leafOrder, std::vector<Node>* nodes,
-           std::vector<Packet>* packets, std::vector<Triangle>* triangles)
-        : bin_(bin), leafOrder_(leafOrder), nodes_(*nodes), packets_(*packets), triangles_(*triangles) {}
+    Folder(const std::vector<BinNode>& bin, const std::vector<Triangle>& leafOrder, CRayBvh::Array<Node>* nodes,
+           CRayBvh::Array<Packet>* packets)
+        : bin_(bin), leafOrder_(leafOrder), nodes_(*nodes), packets_(*packets) {}
 
     // The root is always a four-child node, even over a single leaf.
     void FoldRoot() {
@@ -311,9 +323,9 @@ private:
             Packet packet = {};
             for (int lane = 0; lane < kWidth; ++lane) {
                 Triangle t = {};
-                t.face = ~0u;
+                t.face = kNoFace;
                 if (start + lane < count) t = leafOrder_[first + start + lane];
-                triangles_.push_back(t);
+                packet.face[lane] = t.face;
                 const D3DXVECTOR3 e1 = t.p1 - t.p0, e2 = t.p2 - t.p0;
                 const float p0[3] = {t.p0.x, t.p0.y, t.p0.z}, a[3] = {e1.x, e1.y, e1.z}, b[3] = {e2.x, e2.y, e2.z};
                 for (int axis = 0; axis < 3; ++axis) {
@@ -330,16 +342,16 @@ private:
 
     const std::vector<BinNode>& bin_;
     const std::vector<Triangle>& leafOrder_;
-    std::vector<Node>& nodes_;
-    std::vector<Packet>& packets_;
-    std::vector<Triangle>& triangles_;
+    CRayBvh::Array<Node>& nodes_;
+    CRayBvh::Array<Packet>& packets_;
 };
 
 // --- four lanes at a time -------------------------------------------------------------------------
 //
 // Both kinds of lanes do the same IEEE single-precision operations in the same order as
-// IntersectTriangle and the two-child slab test did, so the candidates they pick are exactly the
-// faces that test accepts (the file is built without floating-point contraction to keep it so).
+// IntersectTriangle and the two-child slab test did, so they accept exactly the faces that test
+// accepts, with the same values (the file is built without floating-point contraction to keep
+// it so).
 
 #if defined(__SSE2__)
 struct SseLanes {
@@ -439,10 +451,15 @@ int EnterChildren(const Node& node, const LaneRay<L>& ray, float limit, float tN
     return L::Bits(L::And(entered, L::Le(t0, L::Splat(limit))));
 }
 
-// The lanes of a packet IntersectTriangle accepts at a distance no further than `limit`: the same
-// steps as that function, four faces at once.
+// Where a packet's faces are crossed, lane by lane.
+struct alignas(16) LaneHits {
+    float t[kWidth], u[kWidth], v[kWidth];
+};
+
+// The lanes of a packet IntersectTriangle would accept at a distance no further than `limit`,
+// with the distance and barycentrics it would give: its steps, four faces at once.
 template <class L>
-int PacketCandidates(const Packet& p, const LaneRay<L>& ray, const D3DXVECTOR3& pos, float limit) {
+int PacketHits(const Packet& p, const LaneRay<L>& ray, const D3DXVECTOR3& pos, float limit, LaneHits* hits) {
     using F = typename L::F;
     const F e1x = L::Load(p.e1[0]), e1y = L::Load(p.e1[1]), e1z = L::Load(p.e1[2]);
     const F e2x = L::Load(p.e2[0]), e2y = L::Load(p.e2[1]), e2z = L::Load(p.e2[2]);
@@ -470,8 +487,15 @@ int PacketCandidates(const Packet& p, const LaneRay<L>& ray, const D3DXVECTOR3& 
     const F v = L::Mul(L::Add(L::Add(L::Mul(dx, qx), L::Mul(dy, qy)), L::Mul(dz, qz)), inverse);
     ok = L::And(ok, L::And(L::Ge(v, lowest), L::Le(L::Add(u, v), highest)));
     const F t = L::Mul(L::Add(L::Add(L::Mul(e2x, qx), L::Mul(e2y, qy)), L::Mul(e2z, qz)), inverse);
-    ok = L::And(ok, L::And(L::Ge(t, L::Splat(0)), L::Le(t, L::Splat(limit))));
-    return L::Bits(ok);
+    // Written so that NaN and infinity fall out as misses too.
+    ok = L::And(ok, L::And(L::Ge(t, L::Splat(0)), L::Lt(t, L::Splat(kInfinity))));
+    const int bits = L::Bits(L::And(ok, L::Le(t, L::Splat(limit))));
+    if (bits) {
+        L::Store(hits->t, t);
+        L::Store(hits->u, u);
+        L::Store(hits->v, v);
+    }
+    return bits;
 }
 
 // The brute-force loop's rule: nearer wins; on equal distances the lower face index.
@@ -481,6 +505,41 @@ bool Beats(const RayHit& candidate, uint32_t face, const RayHit& best) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+
+// Whole huge pages for anything of at least one, the system's ordinary allocation otherwise; the
+// size alone decides, so deallocation takes the same road back.
+size_t HugeBytes(size_t bytes) { return bytes >= kHugePage ? (bytes + kHugePage - 1) / kHugePage * kHugePage : 0; }
+
+}  // namespace
+
+template <typename T>
+T* CRayBvh::HugePageAllocator<T>::allocate(size_t n) {
+    if (n > std::numeric_limits<size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
+    const size_t huge = HugeBytes(n * sizeof(T));
+    if (!huge) return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{alignof(T)}));
+    void* p = std::aligned_alloc(kHugePage, huge);
+    if (!p) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+    madvise(p, huge, MADV_HUGEPAGE);  // advice only: without it the pages are ordinary ones
+#endif
+    return static_cast<T*>(p);
+}
+
+template <typename T>
+void CRayBvh::HugePageAllocator<T>::deallocate(T* p, size_t n) {
+    if (HugeBytes(n * sizeof(T))) {
+        std::free(p);
+    } else {
+        ::operator delete(p, std::align_val_t{alignof(T)});
+    }
+}
+
+template struct CRayBvh::HugePageAllocator<CRayBvh::Node>;
+template struct CRayBvh::HugePageAllocator<CRayBvh::Packet>;
 
 CRayBvh::CRayBvh(const MeshVertex* vertices, size_t vertexCount, const uint16_t* indices, size_t faceCount) {
     Build(vertices, vertexCount, indices, faceCount);
@@ -523,11 +582,22 @@ void CRayBvh::Build(const MeshVertex* vertices, size_t vertexCount, const Index*
 
     nodes_.reserve(bin.size() / 3 + 1);
     packets_.reserve(leafOrder.size() / 2 + 1);
-    triangles_.reserve(leafOrder.size() * 2 + kWidth);
-    Folder(bin, leafOrder, &nodes_, &packets_, &triangles_).FoldRoot();
+    Folder(bin, leafOrder, &nodes_, &packets_).FoldRoot();
     nodes_.shrink_to_fit();
     packets_.shrink_to_fit();
-    triangles_.shrink_to_fit();
+}
+
+void CRayBvh::Prefetch(uint32_t ref) const {
+    const char* at;
+    int lines;
+    if (ref & kLeafBit) {
+        at = reinterpret_cast<const char*>(&packets_[ref & kFirstPacketMask]);
+        lines = sizeof(Packet) / 64;
+    } else {
+        at = reinterpret_cast<const char*>(&nodes_[ref]);
+        lines = sizeof(Node) / 64;
+    }
+    for (int k = 0; k < lines; ++k) __builtin_prefetch(at + 64 * k);
 }
 
 template <class Lanes>
@@ -558,6 +628,9 @@ RayHit CRayBvh::Traverse(const D3DXVECTOR3& rayPos, const D3DXVECTOR3& rayDir, R
             float tNear[kWidth];
             int entered = EnterChildren<Lanes>(node, ray, limit, tNear);
             if (!entered) break;
+            // Large meshes miss the cache at nearly every step: ask for every entered child at
+            // once, so that the later ones arrive while the nearest is searched.
+            for (int lanes = entered; lanes; lanes &= lanes - 1) Prefetch(node.child[__builtin_ctz(lanes)]);
             const int first = __builtin_ctz(entered);
             entered &= entered - 1;
             if (!entered) {
@@ -588,17 +661,21 @@ RayHit CRayBvh::Traverse(const D3DXVECTOR3& rayPos, const D3DXVECTOR3& rayDir, R
             ++counted.nodesVisited;
             const uint32_t first = ref & kFirstPacketMask, last = first + (ref >> kPacketCountShift & 15);
             for (uint32_t p = first; p <= last; ++p) {
+                const Packet& packet = packets_[p];
                 if (stats) {
-                    for (int lane = 0; lane < kWidth; ++lane) counted.trianglesTested += triangles_[p * kWidth + lane].face != ~0u;
+                    for (uint32_t face : packet.face) counted.trianglesTested += face != kNoFace;
                 }
-                for (int lanes = PacketCandidates<Lanes>(packets_[p], ray, rayPos, limit); lanes; lanes &= lanes - 1) {
-                    const Triangle& t = triangles_[p * kWidth + __builtin_ctz(lanes)];
+                LaneHits hits;
+                for (int lanes = PacketHits<Lanes>(packet, ray, rayPos, limit, &hits); lanes; lanes &= lanes - 1) {
+                    const int lane = __builtin_ctz(lanes);
                     RayHit candidate;
-                    if (!IntersectTriangle(t.p0, t.p1, t.p2, rayPos, rayDir, &candidate)) continue;
-                    if (!Beats(candidate, t.face, best)) continue;
+                    candidate.distance = hits.t[lane];
+                    candidate.u = hits.u[lane];
+                    candidate.v = hits.v[lane];
+                    if (!Beats(candidate, packet.face[lane], best)) continue;
                     best = candidate;
                     best.hit = true;
-                    best.face = t.face;
+                    best.face = packet.face[lane];
                     limit = best.distance;
                 }
             }
