@@ -8,11 +8,6 @@
 
 namespace {
 
-// Relative size below which the ray/triangle determinant counts as zero: about 8 float ulps.
-constexpr float kParallelEpsilon = 1e-6f;
-// Barycentric slack at the edges, as a fraction of the triangle.
-constexpr float kEdgeSlack = 1e-6f;
-
 D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
@@ -31,15 +26,15 @@ bool IntersectTriangle(const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, const D3DXV
     const float det = Dot(e1, p);
     // det = |dir| |e1 x e2| cos(angle): compare it with |dir| |e1| |e2|, squared to avoid roots.
     const float scale = Dot(rayDir, rayDir) * Dot(e1, e1) * Dot(e2, e2);
-    if (!(det * det > kParallelEpsilon * kParallelEpsilon * scale)) return false;
+    if (!(det * det > kRayParallelEpsilon * kRayParallelEpsilon * scale)) return false;
 
     const float inverse = 1.0f / det;
     const D3DXVECTOR3 s = rayPos - p0;
     const float u = Dot(s, p) * inverse;
-    if (!(u >= -kEdgeSlack && u <= 1 + kEdgeSlack)) return false;
+    if (!(u >= -kRayEdgeSlack && u <= 1 + kRayEdgeSlack)) return false;
     const D3DXVECTOR3 q = Cross(s, e1);
     const float v = Dot(rayDir, q) * inverse;
-    if (!(v >= -kEdgeSlack && u + v <= 1 + kEdgeSlack)) return false;
+    if (!(v >= -kRayEdgeSlack && u + v <= 1 + kRayEdgeSlack)) return false;
     const float t = Dot(e2, q) * inverse;
     // Written so that NaN and infinity fall out as misses too.
     if (!(t >= 0 && t < std::numeric_limits<float>::infinity())) return false;

@@ -19,6 +19,12 @@ struct RayHit {
     float u = 0, v = 0;  // hit point = p0 + u * (p1 - p0) + v * (p2 - p0)
 };
 
+// The face test's two tolerances (CRayBvh's four-lane test repeats it with them): the relative
+// size below which the ray/triangle determinant counts as zero, about 8 float ulps, and the
+// barycentric slack at the edges, as a fraction of the triangle.
+constexpr float kRayParallelEpsilon = 1e-6f;
+constexpr float kRayEdgeSlack = 1e-6f;
+
 // One triangle, either winding. Fills distance, u and v (not face) and returns true when the
 // ray crosses the triangle at or in front of its origin. A degenerate triangle, a zero
 // direction or a ray in the triangle's plane never hits.

@@ -309,10 +309,7 @@ std::string CRenderDeviceGL::Describe() const {
 
 // --- state ----------------------------------------------------------------------------------
 
-uint32_t CRenderDeviceGL::FixedState::RenderState(D3DRENDERSTATETYPE state) const {
-    auto it = renderStates.find(state);
-    return it == renderStates.end() ? 0 : it->second;
-}
+uint32_t CRenderDeviceGL::FixedState::RenderState(D3DRENDERSTATETYPE state) const { return renderStates.Get(state); }
 
 bool CRenderDeviceGL::FixedState::operator==(const FixedState& other) const {
     // Bytewise for the plain colour records: equal bytes mean an equal picture, and a difference
@@ -324,7 +321,7 @@ bool CRenderDeviceGL::FixedState::operator==(const FixedState& other) const {
 }
 
 void CRenderDeviceGL::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) {
-    state_.renderStates[state] = value;
+    state_.renderStates.Set(state, value);
 }
 
 uint32_t CRenderDeviceGL::GetRenderState(D3DRENDERSTATETYPE state) const { return state_.RenderState(state); }

@@ -90,7 +90,7 @@ private:
     };
     // Everything a draw's picture depends on besides its vertices.
     struct FixedState {
-        std::map<uint32_t, uint32_t> renderStates;
+        RenderStates renderStates;
         D3DXMATRIX world, view, projection;
         D3DMATERIAL9 material;
         D3DLIGHT9 light;

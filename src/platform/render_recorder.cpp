@@ -12,13 +12,19 @@ uint32_t Lookup(const std::map<uint32_t, uint32_t>& map, uint32_t key) {
 
 }  // namespace
 
-const std::map<uint32_t, uint32_t>& DefaultRenderStates() {
+const RenderStates& DefaultRenderStates() {
     // The values a fresh Direct3D 9 device starts with, for the states the game touches.
-    static const std::map<uint32_t, uint32_t> states = {
-        {D3DRS_ZENABLE, 1},           {D3DRS_ZWRITEENABLE, 1},          {D3DRS_ALPHABLENDENABLE, 0},
-        {D3DRS_SRCBLEND, D3DBLEND_ONE}, {D3DRS_DESTBLEND, D3DBLEND_ZERO}, {D3DRS_CULLMODE, D3DCULL_CCW},
-        {D3DRS_LIGHTING, 1},
-    };
+    static const RenderStates states = [] {
+        RenderStates d;
+        d.Set(D3DRS_ZENABLE, 1);
+        d.Set(D3DRS_ZWRITEENABLE, 1);
+        d.Set(D3DRS_ALPHABLENDENABLE, 0);
+        d.Set(D3DRS_SRCBLEND, D3DBLEND_ONE);
+        d.Set(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+        d.Set(D3DRS_CULLMODE, D3DCULL_CCW);
+        d.Set(D3DRS_LIGHTING, 1);
+        return d;
+    }();
     return states;
 }
 
@@ -40,7 +46,7 @@ bool MeshBufferValid(const std::vector<MeshVertex>& vertices, const std::vector<
     return true;
 }
 
-uint32_t DrawState::RenderState(D3DRENDERSTATETYPE state) const { return Lookup(renderStates, state); }
+uint32_t DrawState::RenderState(D3DRENDERSTATETYPE state) const { return renderStates.Get(state); }
 
 bool DrawState::operator==(const DrawState& other) const {
     // The colour records bytewise: equal bytes draw alike; a difference that does not show only
@@ -54,7 +60,7 @@ bool DrawState::operator==(const DrawState& other) const {
 CRenderDeviceRecorder::CRenderDeviceRecorder() { state_.renderStates = DefaultRenderStates(); }
 
 void CRenderDeviceRecorder::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) {
-    state_.renderStates[state] = value;
+    state_.renderStates.Set(state, value);
 }
 
 uint32_t CRenderDeviceRecorder::GetRenderState(D3DRENDERSTATETYPE state) const { return state_.RenderState(state); }

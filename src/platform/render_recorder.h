@@ -20,7 +20,7 @@
 
 // The state a draw call was made with.
 struct DrawState {
-    std::map<uint32_t, uint32_t> renderStates;  // D3DRENDERSTATETYPE -> value
+    RenderStates renderStates;
     D3DXMATRIX world, view, projection;
     D3DMATERIAL9 material;
     TextureId texture = 0;  // stage 0
@@ -151,7 +151,7 @@ std::unique_ptr<IRenderDevice> CreateRenderDeviceRecorder();
 
 // What both devices share: the render states a fresh device starts with (Direct3D's defaults),
 // and the checks made before taking a picture or a mesh buffer.
-const std::map<uint32_t, uint32_t>& DefaultRenderStates();
+const RenderStates& DefaultRenderStates();
 // A picture with a size and exactly width x height RGBA pixels.
 bool ImageValid(const Image& image);
 // Mesh buffers: whole triangles, every index names a vertex, every subset's faces lie inside

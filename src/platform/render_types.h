@@ -3,6 +3,7 @@
 // values of the state identifiers are the ones the game's data and debug output use.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/d3dx_math.h"
@@ -31,6 +32,38 @@ enum D3DRENDERSTATETYPE : uint32_t {
     D3DRS_CULLMODE = 22,
     D3DRS_ALPHABLENDENABLE = 27,
     D3DRS_LIGHTING = 137,
+};
+
+// The render states a device holds: one slot for each state above, in a flat array, so that a
+// draw copies the whole set and a batch compares two sets in a few machine words. States outside
+// the list are not kept (reading one gives 0, as for a state never set).
+class RenderStates {
+public:
+    uint32_t Get(D3DRENDERSTATETYPE state) const {
+        const int slot = Slot(state);
+        return slot < 0 ? 0 : values_[slot];
+    }
+    void Set(D3DRENDERSTATETYPE state, uint32_t value) {
+        const int slot = Slot(state);
+        if (slot >= 0) values_[slot] = value;
+    }
+    bool operator==(const RenderStates& other) const = default;
+
+private:
+    static constexpr int Slot(D3DRENDERSTATETYPE state) {
+        switch (state) {
+            case D3DRS_ZENABLE: return 0;
+            case D3DRS_ZWRITEENABLE: return 1;
+            case D3DRS_SRCBLEND: return 2;
+            case D3DRS_DESTBLEND: return 3;
+            case D3DRS_CULLMODE: return 4;
+            case D3DRS_ALPHABLENDENABLE: return 5;
+            case D3DRS_LIGHTING: return 6;
+        }
+        return -1;
+    }
+    static constexpr int kCount = 7;
+    std::array<uint32_t, kCount> values_{};
 };
 
 enum D3DBLEND : uint32_t {

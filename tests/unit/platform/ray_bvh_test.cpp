@@ -265,15 +265,18 @@ TEST(RayBvh, AgreesWithTheBruteForceLoopOnEveryRandomRay) {
             const Ray ray = MakeRay(m, rng, kind);
             const RayHit expected = IntersectMeshBruteForce(m.vertices.data(), m.vertices.size(),
                                                             m.indices.data(), m.Faces(), ray.pos, ray.dir);
-            const RayHit got = bvh.Intersect(ray.pos, ray.dir);
             ++cast[kind];
             hits[kind] += expected.hit;
-            if (Same(expected, got)) continue;
-            if (++mismatches <= 5) {
-                ADD_FAILURE() << named.name << ", " << kKindNames[kind] << " ray (" << ray.pos.x << ", "
-                              << ray.pos.y << ", " << ray.pos.z << ") + t (" << ray.dir.x << ", " << ray.dir.y
-                              << ", " << ray.dir.z << "): loop " << Describe(expected) << ", hierarchy "
-                              << Describe(got);
+            // The path this machine runs, and the lane-by-lane one machines without SSE2 run.
+            const RayHit answers[] = {bvh.Intersect(ray.pos, ray.dir), bvh.IntersectPortable(ray.pos, ray.dir)};
+            for (const RayHit& got : answers) {
+                if (Same(expected, got)) continue;
+                if (++mismatches <= 5) {
+                    ADD_FAILURE() << named.name << ", " << kKindNames[kind] << " ray (" << ray.pos.x << ", "
+                                  << ray.pos.y << ", " << ray.pos.z << ") + t (" << ray.dir.x << ", "
+                                  << ray.dir.y << ", " << ray.dir.z << "): loop " << Describe(expected)
+                                  << ", hierarchy " << (&got == answers ? "" : "(portable) ") << Describe(got);
+                }
             }
         }
     }
