@@ -574,23 +574,47 @@ void CRenderDeviceGL::DrawStream(const EffectVertex* vertices, uint32_t count, u
     ++drawCalls_;
 }
 
+// The batch a fan made in the current state joins, opening one beside the others where the
+// order of drawing cannot show; null when the pending fans must be drawn first.
+CRenderDeviceGL::FanBatch* CRenderDeviceGL::BatchForFan() {
+    for (size_t i = 0; i < openBatches_; ++i)
+        if (fanBatches_[i].state == state_) return &fanBatches_[i];
+    if (openBatches_ == 0 || openBatches_ == kMaxOrderFreeBatches || !OrderFree(state_.renderStates) ||
+        !OrderFree(fanBatches_[0].state.renderStates))
+        return nullptr;
+    return OpenBatch();
+}
+
+CRenderDeviceGL::FanBatch* CRenderDeviceGL::OpenBatch() {
+    if (openBatches_ == fanBatches_.size()) fanBatches_.emplace_back();
+    FanBatch& batch = fanBatches_[openBatches_++];
+    batch.state = state_;
+    return &batch;
+}
+
 void CRenderDeviceGL::DrawTriangleFan(const EffectVertex* vertices, uint32_t vertexCount) {
     if (!vertices || vertexCount < 3) return;
-    if (!pendingFans_.empty() && !(pendingState_ == state_)) FlushFans();
-    if (pendingFans_.empty()) pendingState_ = state_;
+    FanBatch* batch = BatchForFan();
+    if (!batch) {
+        FlushFans();
+        batch = OpenBatch();
+    }
     // The fan's triangles (0, i, i + 1) keep its winding, so culling sees them as it would the fan.
     for (uint32_t i = 1; i + 1 < vertexCount; ++i) {
-        pendingFans_.insert(pendingFans_.end(), {vertices[0], vertices[i], vertices[i + 1]});
+        batch->triangles.insert(batch->triangles.end(), {vertices[0], vertices[i], vertices[i + 1]});
     }
 }
 
 void CRenderDeviceGL::FlushFans() {
-    if (pendingFans_.empty()) return;
-    const FixedState& state = pendingState_;
-    SetShaderState(Source::Effect, state, state.world * state.view * state.projection, state.texture, false);
-    ApplyStates(state);
-    DrawStream(pendingFans_.data(), uint32_t(pendingFans_.size()), GL_TRIANGLES);
-    pendingFans_.clear();
+    for (size_t i = 0; i < openBatches_; ++i) {
+        FanBatch& batch = fanBatches_[i];
+        const FixedState& state = batch.state;
+        SetShaderState(Source::Effect, state, state.world * state.view * state.projection, state.texture, false);
+        ApplyStates(state);
+        DrawStream(batch.triangles.data(), uint32_t(batch.triangles.size()), GL_TRIANGLES);
+        batch.triangles.clear();
+    }
+    openBatches_ = 0;
 }
 
 void CRenderDeviceGL::DrawMeshSubset(MeshBufferId id, uint32_t subset) {

@@ -74,7 +74,7 @@ public:
     void DrawText(int x, int y, const std::string& text, D3DCOLOR color) override;
     bool ReadFrame(Image* out) override;
     // The fans still waiting count as the one call they will be.
-    uint32_t DrawCallsThisFrame() const override { return drawCalls_ + (pendingFans_.empty() ? 0u : 1u); }
+    uint32_t DrawCallsThisFrame() const override { return drawCalls_ + uint32_t(openBatches_); }
 
     // "4.5 (Core Profile) Mesa 22.3.6" and the like, for the start-up log.
     std::string Describe() const;
@@ -124,9 +124,18 @@ private:
     bool clipControl_ = false;
 
     FixedState state_;
-    // Fans waiting to be drawn, as triangles, and the state they were all made with.
-    std::vector<EffectVertex> pendingFans_;
-    FixedState pendingState_;
+    // Fans waiting to be drawn, as triangles, with the state they were made in: one batch, or
+    // while every fan is order-free (added, no depth writes) up to kMaxOrderFreeBatches side by side,
+    // one for each state met (the puffs' several pictures, the wind's two-sided ribbons). The
+    // batches' vectors are kept for their memory.
+    struct FanBatch {
+        FixedState state;
+        std::vector<EffectVertex> triangles;
+    };
+    FanBatch* BatchForFan();
+    FanBatch* OpenBatch();
+    std::vector<FanBatch> fanBatches_;
+    size_t openBatches_ = 0;
 
     std::map<TextureId, Texture> textures_;
     std::map<MeshBufferId, MeshBuffer> meshes_;

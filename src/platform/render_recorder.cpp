@@ -173,11 +173,24 @@ bool CRenderDeviceRecorder::Present() {
 void CRenderDeviceRecorder::Record(DrawRecord record) {
     record.state = state_;
     const bool isFan = record.kind == DrawRecord::Kind::Fan;
-    const bool joins = isFan && fanBatchOpen_ && fanBatchState_ == state_;
-    if (!joins) ++drawCallsThisFrame_;
-    record.drawCall = drawCallsThisFrame_ - 1;
+    // As the GL device batches them: a fan joins an open batch made in its state; while every
+    // fan is order-free, up to kMaxOrderFreeBatches batches of different states stay open side by side.
+    int joined = -1;
+    bool beside = false;
+    if (isFan && fanBatchOpen_) {
+        for (const auto& [state, drawCall] : fanBatches_)
+            if (state == state_) joined = int(drawCall);
+        beside = joined < 0 && fanBatches_.size() < kMaxOrderFreeBatches && OrderFree(state_.renderStates) &&
+                 OrderFree(fanBatches_.front().first.renderStates);
+    }
+    if (joined >= 0) {
+        record.drawCall = uint32_t(joined);
+    } else {
+        record.drawCall = drawCallsThisFrame_++;
+        if (isFan && !beside) fanBatches_.clear();
+        if (isFan) fanBatches_.emplace_back(state_, record.drawCall);
+    }
     fanBatchOpen_ = isFan;
-    if (isFan && !joins) fanBatchState_ = state_;
     records.push_back(std::move(record));
 }
 

@@ -143,8 +143,9 @@ private:
     uint32_t lastFrameDrawCalls_ = 0;
     uint64_t framesPresented_ = 0;
     uint32_t rejectedDraws_ = 0;
-    bool fanBatchOpen_ = false;  // the last draw call was fans made with state_ as it is now
-    DrawState fanBatchState_;
+    bool fanBatchOpen_ = false;  // the last draw was a fan: the batches below are open
+    // The open fan batches: the state each was made in and its draw call (as on the GL device).
+    std::vector<std::pair<DrawState, uint32_t>> fanBatches_;
 };
 
 std::unique_ptr<IRenderDevice> CreateRenderDeviceRecorder();

@@ -75,6 +75,18 @@ enum D3DBLEND : uint32_t {
     D3DBLEND_INVSRCALPHA = 6,
 };
 
+// Added blending with depth writes off: each fragment's contribution is added to what is there
+// (and clamped), so draws in these states give the same picture in any order. The devices use it
+// to gather such effect quads by state (steam and dust puffs pick one of several pictures each, the
+// wind's ribbons are two-sided) into one draw call per state instead of one for every change.
+// At most this many such batches wait side by side.
+constexpr size_t kMaxOrderFreeBatches = 8;
+inline bool OrderFree(const RenderStates& states) {
+    return states.Get(D3DRS_ALPHABLENDENABLE) != 0 && states.Get(D3DRS_DESTBLEND) == D3DBLEND_ONE &&
+           states.Get(D3DRS_ZWRITEENABLE) == 0;
+}
+
+
 enum D3DCULL : uint32_t { D3DCULL_NONE = 1, D3DCULL_CW = 2, D3DCULL_CCW = 3 };
 
 enum D3DTRANSFORMSTATETYPE : uint32_t { D3DTS_VIEW = 2, D3DTS_PROJECTION = 3, D3DTS_WORLD = 256 };

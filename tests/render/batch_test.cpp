@@ -1,6 +1,7 @@
 // The GL device's batching of triangle fans: a scene of fifty wind ribbons among other effects and
 // a mesh comes out pixel for pixel the same whether the device may gather the fans or has to draw
-// each on its own, and in a handful of draw calls instead of hundreds. Gathered fans keep the state
+// each on its own, and in a handful of draw calls instead of hundreds; added effects in several
+// pictures are gathered by picture, since the order they are added in cannot show. Gathered fans keep the state
 // they were made with even when the state or the texture changes before they are drawn.
 #include <memory>
 #include <vector>
@@ -169,6 +170,22 @@ protected:
         context.directX = &directX;
         for (auto& wind : ribbons_) wind->Draw(&context);
 
+        // Added puffs in two pictures taken in turn, overlapping one another and the ribbons: in
+        // any order they add up to the same picture, so each picture is one batch beside theirs.
+        d->SetRenderState(D3DRS_LIGHTING, 0);
+        d->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+        d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        for (int i = 0; i < 12; ++i) {
+            d->SetTexture(0, i % 2 ? puff_.texture : streak_.texture);
+            const float x = -2.2f + i * 0.4f, y = -0.6f + (i % 3) * 0.3f, s = 0.5f;
+            const D3DCOLOR c = 0x90FFFFFF;
+            const EffectVertex quad[4] = {{x - s, y + s, 0.4f, c, 0, 0}, {x + s, y + s, 0.4f, c, 1, 0},
+                                          {x + s, y - s, 0.4f, c, 1, 1}, {x - s, y - s, 0.4f, c, 0, 1}};
+            d->DrawTriangleFan(quad, 4);
+        }
+        d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        d->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+
         d->SetRenderState(D3DRS_LIGHTING, 0);
         d->SetTexture(0, 0);
         // Left of the middle wound clockwise on screen, right of it the other way round: culled.
@@ -220,9 +237,10 @@ TEST_F(BatchTest, BatchedFansGiveTheSamePictureInFarFewerDrawCalls) {
     EXPECT_GT(windy, 2000) << "the ribbons show";
     EXPECT_GT(magentaLeft, 500) << "the square facing the camera is drawn";
     EXPECT_EQ(magentaRight, 0) << "the one facing away is culled";
-    // One wall, one call for the puffs, one for all 450 ribbon quads, one for the two squares.
-    EXPECT_EQ(batchedCalls, 4u);
-    EXPECT_EQ(separateCalls, 1u + 6 + 50 * 9 + 2);
+    // One wall, one call for the puffs, one for all 450 ribbon quads and one for each picture of
+    // the added puffs beside it, one for the two squares.
+    EXPECT_EQ(batchedCalls, 6u);
+    EXPECT_EQ(separateCalls, 1u + 6 + 50 * 9 + 12 + 2);
     MaybeSave(batched, "batch_batched");
     MaybeSave(separate, "batch_separate");
 }
