@@ -22,11 +22,11 @@ code=$?
 # the 0.7 it stands above it, less a little.
 awk -v want="$visits" '
   BEGIN {
-    lowest[0] = 0.6  # the laboratory: its floor at 0
+    lowest[0] = 0.6  # the laboratory: its floor at 0 (no apostrophes in this awk text, they end its quote)
     lowest[1] = -3.4  # the passage: the bottom of its pit at -4
-    lowest[2] = 0.6
-    lowest[3] = 0.6
-    lowest[4] = 0.6
+    lowest[2] = 0.6  # the loft: its plank floor at 0, also under the gap
+    lowest[3] = 0.6  # the wheel hall: its plank floor at 0
+    lowest[4] = 0.6  # the boiler room: its floor at 0
   }
   {
     match($0, /"scene":[0-9]+/); scene = substr($0, RSTART + 8, RLENGTH - 8) + 0

@@ -51,6 +51,8 @@ inline constexpr ManifestEntry kManifest[] = {
     {"xfile/Field/Labo_Hit.x", AssetKind::Mesh, true},
     {"xfile/Field/Passage.x", AssetKind::Mesh, false},
     {"xfile/Field/Passage_Hit.x", AssetKind::Mesh, true},
+    {"xfile/Field/Loft.x", AssetKind::Mesh, false},
+    {"xfile/Field/Loft_Hit.x", AssetKind::Mesh, true},
 
     {"texture/White.bmp", AssetKind::Texture, false},
     {"texture/Effect/Shadow.png", AssetKind::Texture, false},
@@ -93,6 +95,7 @@ inline constexpr ManifestEntry kManifest[] = {
     {"texture/Atlas/Object/UpStage.png", AssetKind::Texture, false},
     {"texture/Atlas/Field/Labo.png", AssetKind::Texture, false},
     {"texture/Atlas/Field/Passage.png", AssetKind::Texture, false},
+    {"texture/Atlas/Field/Loft.png", AssetKind::Texture, false},
     {"texture/Tittle/TittleBack.png", AssetKind::Texture, false},
     {"texture/Tittle/PleaseClick.png", AssetKind::Texture, false},
     {"texture/Tittle/C_ToBeContinued.png", AssetKind::Texture, false},
