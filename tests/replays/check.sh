@@ -22,7 +22,7 @@ code=$?
 # the 0.7 it stands above it, less a little.
 awk -v want="$visits" '
   BEGIN {
-    lowest[0] = 0.6  # the laboratory's floor at 0
+    lowest[0] = 0.6  # the laboratory: its floor at 0
     lowest[1] = 0.6
     lowest[2] = 0.6
     lowest[3] = 0.6
