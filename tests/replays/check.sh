@@ -25,7 +25,7 @@ awk -v want="$visits" '
     lowest[0] = 0.6  # the laboratory: its floor at 0
     lowest[1] = 0.6
     lowest[2] = 0.6
-    lowest[3] = 0.6
+    lowest[3] = 0.6  # the wheel hall: its floor at 0 (the gallery stands 11.4 above it)
     lowest[4] = 0.6
   }
   {
