@@ -4,7 +4,7 @@ import math, os, sys; sys.path.insert(0, os.path.dirname(os.path.abspath(__file_
 from route import Route
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 B = os.path.join(ROOT, "build", "release", "")
-HUB = (0.0, 6.2)  # the great wheel's hub (x, y); its boards circle 6 from it in the plane z = 6
+HUB = (0.0, 6.4)  # the great wheel's hub (x, y); its boards circle 6 from it in the plane z = 6
 
 
 def wheel(r):
@@ -68,3 +68,27 @@ r.save(os.path.join(ROOT, "tests", "replays", "room3.txt"), "3 4",
        "starts the wheel; wait at its foot for a board to scoop the character up, ride it over the top",
        "and walk off north onto the gallery when the board comes level; through the doorway to the",
        "check point. Planned with tools/route/room3.py.")
+
+# --- the short cut: leave the rotor alone, climb the still board at the foot and jump for the top -
+s = Route(B+"silvermoth", B+"data", room=3)
+s.walk_to(0, 4.5)
+s.turn_body(0)
+s.walk_to(0, 5.7)  # onto the still board at the bottom of the wheel
+print("on the still board at", [round(v, 2) for v in s.pos()])
+s.press("W"); s.jump(glide=40); s.wait(40); s.release("W"); s.wait(20)
+s.walk_to(-6.5, 5.5)  # under the board that hangs at the side, 6.35 up
+s.turn_body(0)
+s.jump(glide=30); s.wait(40)
+s.walk_to(3, 6.0)  # at the gallery's face, where the rail leaves its gap
+s.press("W"); s.jump(glide=45); s.wait(40); s.release("W"); s.wait(20)
+s.walk_to(10, 6.5)  # under the doorway
+s.turn_body(0)
+s.press("W"); s.jump(glide=45); s.wait(60); s.release("W")
+s.wait(120)
+top = max(l["player"]["position"][1] for l in s.run(s.frame))
+print("short cut: highest", round(top, 2), "room", s.state()["room"])
+s.save(os.path.join(ROOT, "tests", "replays", "room3_shortcut.txt"), "3",
+       "Room 3, the short cut that must fail: leave the rotor alone, step onto the still board at the",
+       "foot of the wheel and jump and glide for the gallery, then jump at the gallery's face under the",
+       "rail's gap and under the doorway. The gallery stands 11.5 high: the check point is never reached.",
+       "Planned with tools/route/room3.py.")
