@@ -48,6 +48,7 @@ b, p = board_under(r), r.pos()
 r.face(90 if b[0] > p[0] else -90)
 r.hold("W", 18)
 r.wait(20)
+r.face(0)  # the camera round to the front of the wheel for the ride
 print("riding at", [round(v, 2) for v in r.pos()], "board", [round(v, 2) for v in board_under(r)])
 # Over the top, the board comes level with the gallery's edge: walk off it, north.
 n = 0
