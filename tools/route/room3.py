@@ -51,7 +51,6 @@ r.wait(20)
 r.face(0)  # the camera round to the front of the wheel for the ride
 print("riding at", [round(v, 2) for v in r.pos()], "board", [round(v, 2) for v in board_under(r)])
 # Over the top, the board comes level with the gallery's edge: walk off it, north.
-n = 0
 while board_under(r)[1] < HUB[1] + 5.9:
     r.wait(5)
 r.face(0)
