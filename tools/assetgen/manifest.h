@@ -49,6 +49,8 @@ inline constexpr ManifestEntry kManifest[] = {
     {"xfile/Field/CheckPoint.x", AssetKind::Mesh, false},
     {"xfile/Field/Labo.x", AssetKind::Mesh, false},
     {"xfile/Field/Labo_Hit.x", AssetKind::Mesh, true},
+    {"xfile/Field/Boiler.x", AssetKind::Mesh, false},
+    {"xfile/Field/Boiler_Hit.x", AssetKind::Mesh, true},
 
     {"texture/White.bmp", AssetKind::Texture, false},
     {"texture/Effect/Shadow.png", AssetKind::Texture, false},
@@ -90,6 +92,7 @@ inline constexpr ManifestEntry kManifest[] = {
     {"texture/Atlas/Object/WheelBoard.png", AssetKind::Texture, false},
     {"texture/Atlas/Object/UpStage.png", AssetKind::Texture, false},
     {"texture/Atlas/Field/Labo.png", AssetKind::Texture, false},
+    {"texture/Atlas/Field/Boiler.png", AssetKind::Texture, false},
     {"texture/Tittle/TittleBack.png", AssetKind::Texture, false},
     {"texture/Tittle/PleaseClick.png", AssetKind::Texture, false},
     {"texture/Tittle/C_ToBeContinued.png", AssetKind::Texture, false},
