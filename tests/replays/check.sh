@@ -22,11 +22,11 @@ code=$?
 # the 0.7 it stands above it, less a little.
 awk -v want="$visits" '
   BEGIN {
-    lowest[0] = 0.6  # the laboratory's floor at 0
+    lowest[0] = 0.6  # the laboratory: floor at 0
     lowest[1] = 0.6
     lowest[2] = 0.6
     lowest[3] = 0.6
-    lowest[4] = 0.6
+    lowest[4] = 0.6  # the boiler room: floor at 0 under the walkway, the lifts and the gantry
   }
   {
     match($0, /"scene":[0-9]+/); scene = substr($0, RSTART + 8, RLENGTH - 8) + 0
