@@ -50,9 +50,9 @@ r.press("W"); r.wait(18)
 r.jump()
 r.wait(40); r.release("W"); r.wait(10)
 print("gantry", r.pos())
-for wp in [(-12, 16.5), (8, 17.5)]:
+for wp in [(-12, 16.5), (8, 16.5)]:
     r.walk_to(*wp, stop=False)
-r.walk_to(10, 18)
+r.walk_to(10.5, 16.5)
 r.wait(340)
 lines = r.run(r.frame)
 first = next(l["frame"] for l in lines if any(s["running"] for s in l["scenarios"]))
