@@ -55,6 +55,8 @@ inline constexpr ManifestEntry kManifest[] = {
     {"xfile/Field/Loft_Hit.x", AssetKind::Mesh, true},
     {"xfile/Field/Swing.x", AssetKind::Mesh, false},
     {"xfile/Field/Swing_Hit.x", AssetKind::Mesh, true},
+    {"xfile/Field/Boiler.x", AssetKind::Mesh, false},
+    {"xfile/Field/Boiler_Hit.x", AssetKind::Mesh, true},
 
     {"texture/White.bmp", AssetKind::Texture, false},
     {"texture/Effect/Shadow.png", AssetKind::Texture, false},
@@ -99,6 +101,7 @@ inline constexpr ManifestEntry kManifest[] = {
     {"texture/Atlas/Field/Passage.png", AssetKind::Texture, false},
     {"texture/Atlas/Field/Loft.png", AssetKind::Texture, false},
     {"texture/Atlas/Field/Swing.png", AssetKind::Texture, false},
+    {"texture/Atlas/Field/Boiler.png", AssetKind::Texture, false},
     {"texture/Tittle/TittleBack.png", AssetKind::Texture, false},
     {"texture/Tittle/PleaseClick.png", AssetKind::Texture, false},
     {"texture/Tittle/C_ToBeContinued.png", AssetKind::Texture, false},
