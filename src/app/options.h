@@ -21,6 +21,7 @@ struct Options {
     std::vector<std::pair<uint64_t, std::string>> screenshots;  // frame, PNG file
     int room = -1;  // start the game scene directly in this room
     std::string viewMesh;  // show one mesh instead of the game
+    bool checkData = false;  // check the data folder instead of playing
     bool help = false;
     bool version = false;
 };

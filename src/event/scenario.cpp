@@ -12,6 +12,7 @@
 #include "field/field_parser.h"
 #include "platform/file_read.h"
 #include "resource/data_folder.h"
+#include "resource/data_report.h"
 
 namespace {
 
@@ -90,13 +91,13 @@ CScenario::~CScenario() {
 }
 
 void CScenario::Report(const std::string& what) const {
-    std::cerr << fileName << ": line " << lineNumber << ": " << what << "\n";
+    ReportDataProblemAt(fileName, lineNumber, what);
 }
 
 void CScenario::Load(std::string path) {
     std::string text, error;
     if (!ReadDataFile(DataPath(path), &text, &error)) {
-        std::cerr << error << "; the scenario is empty\n";
+        ReportDataProblem(error + "; the scenario is empty");
         return;
     }
     LoadText(path, text);
@@ -231,8 +232,9 @@ void CScenario::ReportTraps() const {
         const CEventBase& event = *events[i];
         const int first = FirstRun(event);
         if (event.kind == EventKind::GameEnd && first + CEventGameEnd::kLimit + 1 > stop) {
-            std::cerr << fileName << ": \"totitle,\" at frame " << event.startFrame << " needs " << CEventGameEnd::kLimit + 1 << " frames, but the "
-                      << "scenario stops at frame " << stop << ": the game never returns to the title\n";
+            ReportDataProblem(fileName + ": \"totitle,\" at frame " + std::to_string(event.startFrame) + " needs " +
+                              std::to_string(CEventGameEnd::kLimit + 1) + " frames, but the scenario stops at frame " +
+                              std::to_string(stop) + ": the game never returns to the title");
         }
         const auto* lock = dynamic_cast<const CEventPlayerLock*>(&event);
         if (!lock || lock->lockValue != 1 || first >= stop) continue;
@@ -244,9 +246,9 @@ void CScenario::ReportTraps() const {
             released = at < stop && (at > first || (at == first && j > i));
         }
         if (!released) {
-            std::cerr << fileName << ": the player lock at frame " << event.startFrame
-                      << " is never released before the scenario stops at frame " << stop
-                      << ": the player keeps no control\n";
+            ReportDataProblem(fileName + ": the player lock at frame " + std::to_string(event.startFrame) +
+                              " is never released before the scenario stops at frame " + std::to_string(stop) +
+                              ": the player keeps no control");
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file_read.h"
+#include "resource/data_report.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ bool ReadFieldRecord(const std::string& line, const FieldRecordKind& kind, Field
 }
 
 void FieldParse::Report(const std::string& what) const {
-    std::cerr << fileName << ": line " << lineNumber << ": " << what << "\n";
+    ReportDataProblemAt(fileName, lineNumber, what);
 }
 
 void FieldParse::ReportUnavailable(const std::string& keyword) {
@@ -249,6 +250,8 @@ void ParseLine(FieldParse& parse, const std::string& line) {
     for (size_t i = 0; i < kinds.size(); ++i) {
         if (!readable[i]) continue;
         if (kinds[i]->create) {
+            // A mesh, texture or sound the record needs and cannot have is this line's problem.
+            const DataReportScope here(parse.fileName, parse.lineNumber);
             kinds[i]->create(parse, records[i]);
         } else {
             parse.ReportUnavailable(kinds[i]->keyword);
@@ -272,7 +275,7 @@ void ParseStream(std::istream& in, FieldParse& parse) {
 bool ReadFieldFile(CDirectX* device, const std::string& fileName, IFieldRoom* room) {
     std::string text, error;
     if (!ReadDataFile(fileName, &text, &error)) {
-        std::cerr << error << "; the room stays empty\n";
+        ReportDataProblem(error + "; the room stays empty");
         return false;
     }
     ReadFieldText(device, text, fileName, room);

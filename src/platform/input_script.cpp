@@ -110,7 +110,7 @@ bool ParseInputScript(const std::string& text, const std::string& name, std::vec
         ++number;
         std::string why;
         if (!ParseLine(line, out, &why)) {
-            *error = name + ": line " + std::to_string(number) + ": " + why;
+            *error = name + ":" + std::to_string(number) + ": " + why;
             return false;
         }
     }

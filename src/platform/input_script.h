@@ -25,7 +25,7 @@ struct InputEvent {
     int dx = 0, dy = 0;
 };
 
-// Parses the text of an input file. On a bad line returns false with "<name>: line N: <why>".
+// Parses the text of an input file. On a bad line returns false with "<name>:N: <why>".
 bool ParseInputScript(const std::string& text, const std::string& name, std::vector<InputEvent>* out,
                       std::string* error);
 // Reads and parses the input file at `path`; a file that cannot be read (missing, a folder, ...)

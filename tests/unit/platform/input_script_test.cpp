@@ -34,8 +34,8 @@ TEST(InputScript, RejectsBadLinesNamingFileAndLine) {
         const char* text;
         const char* expected;
     } cases[] = {
-        {"1 key W down\nx key W down\n", "test.txt: line 2: the frame number"},
-        {"0 key W down\n", "line 1: the frame number"},
+        {"1 key W down\nx key W down\n", "test.txt:2: the frame number"},
+        {"0 key W down\n", ":1: the frame number"},
         {"1 key WW down\n", "unknown key"},
         {"1 key W sideways\n", "expected down or up"},
         {"1 button right down\n", "only the left button"},
@@ -60,7 +60,7 @@ TEST(InputScript, LoadsAFileAndNamesOneThatCannotBeRead) {
     const std::pair<std::string, std::string> failures[] = {
         {dir + "/missing.txt", dir + "/missing.txt: file not found"},
         {dir + "/folder.txt", dir + "/folder.txt: is a folder, not a file"},
-        {dir + "/bad.txt", dir + "/bad.txt: line 2: expected \"FRAME key"},
+        {dir + "/bad.txt", dir + "/bad.txt:2: expected \"FRAME key"},
     };
     for (const auto& [path, message] : failures) {
         std::vector<InputEvent> events;
