@@ -2,7 +2,9 @@
 // compiled here and nowhere else in the program.
 #include "platform/image.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <vector>
@@ -47,6 +49,35 @@ void AppendBytes(void* context, void* data, int size) {
     bytes->insert(bytes->end(), begin, begin + size);
 }
 
+constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+uint32_t BigEndian32(const unsigned char* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
+}
+
+// An IDAT chunk may be empty, but stb's decoder copies such a chunk from its data buffer before it
+// has made one (a copy from a null pointer). Empty IDAT chunks carry nothing: the PNG without them
+// decodes to the same picture. Returns whether there were any, with the PNG without them in *out.
+// A chunk that runs past the end ends the walk; stb refuses what follows as it would have.
+bool DropEmptyDataChunks(const unsigned char* data, size_t size, std::vector<unsigned char>* out) {
+    if (size < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0) return false;
+    size_t at = sizeof kPngSignature;
+    size_t kept = 0;  // bytes of the input before `at` already in *out, or taken as they are
+    bool dropped = false;
+    while (size - at >= 12) {
+        const uint64_t chunk = uint64_t{12} + BigEndian32(data + at);
+        if (chunk > size - at) break;
+        if (chunk == 12 && std::memcmp(data + at + 4, "IDAT", 4) == 0) {
+            out->insert(out->end(), data + kept, data + at);
+            kept = at + 12;
+            dropped = true;
+        }
+        at += static_cast<size_t>(chunk);
+    }
+    if (dropped) out->insert(out->end(), data + kept, data + size);
+    return dropped;
+}
+
 }  // namespace
 
 bool LoadImageMemory(const unsigned char* data, size_t size, Image* out, std::string* error) {
@@ -57,6 +88,11 @@ bool LoadImageMemory(const unsigned char* data, size_t size, Image* out, std::st
     if (size > static_cast<size_t>(std::numeric_limits<int>::max())) {
         SetError(error, "image data too large");
         return false;
+    }
+    std::vector<unsigned char> cleaned;
+    if (DropEmptyDataChunks(data, size, &cleaned)) {
+        data = cleaned.data();
+        size = cleaned.size();
     }
     const int length = static_cast<int>(size);
     int width = 0, height = 0, channels = 0;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include "platform/file_read.h"
@@ -99,6 +100,12 @@ bool ParseLine(const std::string& line, std::vector<InputEvent>* out, std::strin
     return true;
 }
 
+// Any number of motions may fall into one frame: the cursor stops at the ends of its range.
+int MovedCursor(int at, int by) {
+    const long long moved = static_cast<long long>(at) + by;
+    return static_cast<int>(std::clamp<long long>(moved, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 }  // namespace
 
 bool ParseInputScript(const std::string& text, const std::string& name, std::vector<InputEvent>* out,
@@ -130,8 +137,8 @@ void CInputScript::BeginFrame(uint64_t frame) {
     for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) {
         const InputEvent& e = events_[next_];
         if (e.type == InputEvent::Type::Mouse) {
-            cursorX_ += e.dx;
-            cursorY_ += e.dy;
+            cursorX_ = MovedCursor(cursorX_, e.dx);
+            cursorY_ = MovedCursor(cursorY_, e.dy);
             continue;
         }
         held_[e.vk] = e.down;

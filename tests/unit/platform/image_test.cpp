@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -112,6 +113,33 @@ TEST(Image, BadFilesAreRefusedWithTheirName) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
         std::filesystem::remove_all(path);
     }
+}
+
+// An empty IDAT chunk is allowed and carries nothing. Found by fuzzing: before any data, stb's
+// decoder copied it from a null buffer (undefined behaviour the sanitizers report).
+TEST(Image, EmptyDataChunksAreAllowedAndChangeNothing) {
+    Image image;
+    image.width = 2;
+    image.height = 2;
+    image.rgba = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 255, 255, 255, 255};
+    const std::string path = TempPath("empty_idat.png");
+    std::string error;
+    ASSERT_TRUE(SavePng(path, image, &error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    ASSERT_GT(png.size(), 45u);
+    const std::string emptyData("\0\0\0\0IDAT\x35\xAF\x06\x1E", 12);  // length 0, type, CRC
+    const size_t afterHeader = 8 + 25;  // signature, IHDR
+    const size_t beforeEnd = png.size() - 12;  // IEND
+    const std::string withEmpty = png.substr(0, afterHeader) + emptyData + emptyData +
+                                  png.substr(afterHeader, beforeEnd - afterHeader) + emptyData + png.substr(beforeEnd);
+    Image back;
+    ASSERT_TRUE(LoadImageMemory(reinterpret_cast<const unsigned char*>(withEmpty.data()), withEmpty.size(), &back,
+                                &error))
+        << error;
+    EXPECT_EQ(back.width, 2);
+    EXPECT_EQ(back.rgba, image.rgba);
 }
 
 TEST(Image, SavePngRefusesInconsistentPictures) {

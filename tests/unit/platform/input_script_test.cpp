@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -108,6 +109,19 @@ TEST(InputScript, MouseMovesTheCursorRelatively) {
     input.GetCursorPos(&x, &y);
     EXPECT_EQ(x, 324);
     EXPECT_EQ(y, 240);
+}
+
+// A file may pile any number of the largest motions into one frame: the cursor stops at the ends
+// of its range instead of overflowing (undefined behaviour the sanitizers report).
+TEST(InputScript, PiledUpMotionStopsAtTheEndsOfTheRange) {
+    std::string text;
+    for (int i = 0; i < 30000; ++i) text += "1 mouse 100000 -100000\n";
+    CInputScript input(Parse(text));
+    input.BeginFrame(1);
+    int x = 0, y = 0;
+    input.GetCursorPos(&x, &y);
+    EXPECT_EQ(x, std::numeric_limits<int>::max());
+    EXPECT_EQ(y, std::numeric_limits<int>::min());
 }
 
 // What the game sees through the recorder, it must see again when the recording is played back.
