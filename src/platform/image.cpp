@@ -55,27 +55,40 @@ uint32_t BigEndian32(const unsigned char* p) {
     return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
 }
 
-// An IDAT chunk may be empty, but stb's decoder copies such a chunk from its data buffer before it
-// has made one (a copy from a null pointer). Empty IDAT chunks carry nothing: the PNG without them
-// decodes to the same picture. Returns whether there were any, with the PNG without them in *out.
-// A chunk that runs past the end ends the walk; stb refuses what follows as it would have.
-bool DropEmptyDataChunks(const unsigned char* data, size_t size, std::vector<unsigned char>* out) {
-    if (size < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0) return false;
+// Walks a PNG's chunks up to IEND before stb sees them, for two faults of stb's decoder:
+// - it makes room for a data chunk of the size the chunk claims before it looks whether that much
+//   follows, so a short or damaged file could have it allocate gigabytes: a chunk that runs past
+//   the end of the file refuses the file here (a cut-off PNG is damaged anyway);
+// - it copies an empty IDAT chunk (allowed, and carrying nothing) from its data buffer before it has
+//   made one, a copy from a null pointer: those chunks are dropped, which leaves the same picture.
+// Returns false with the reason for a cut-off file; *out holds the PNG without the empty chunks
+// when there were any, and stays empty otherwise. What is not a PNG is left to stb.
+bool CheckPngChunks(const unsigned char* data, size_t size, std::vector<unsigned char>* out, std::string* why) {
+    if (size < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0) return true;
     size_t at = sizeof kPngSignature;
-    size_t kept = 0;  // bytes of the input before `at` already in *out, or taken as they are
-    bool dropped = false;
-    while (size - at >= 12) {
-        const uint64_t chunk = uint64_t{12} + BigEndian32(data + at);
-        if (chunk > size - at) break;
-        if (chunk == 12 && std::memcmp(data + at + 4, "IDAT", 4) == 0) {
+    size_t kept = 0;  // bytes of the input before this already copied to *out, or dropped
+    while (at < size) {
+        if (size - at < 12) {
+            *why = "the PNG is cut off inside a chunk header";
+            return false;
+        }
+        const uint32_t length = BigEndian32(data + at);
+        const std::string type(reinterpret_cast<const char*>(data + at + 4), 4);
+        const uint64_t chunk = uint64_t{12} + length;
+        if (chunk > size - at) {
+            *why = "the PNG is cut off: its chunk \"" + type + "\" claims " + std::to_string(length) +
+                   " bytes, " + std::to_string(size - at - 8) + " follow";
+            return false;
+        }
+        if (length == 0 && type == "IDAT") {
             out->insert(out->end(), data + kept, data + at);
             kept = at + 12;
-            dropped = true;
         }
         at += static_cast<size_t>(chunk);
+        if (type == "IEND") break;
     }
-    if (dropped) out->insert(out->end(), data + kept, data + size);
-    return dropped;
+    if (kept > 0) out->insert(out->end(), data + kept, data + size);
+    return true;
 }
 
 }  // namespace
@@ -90,7 +103,12 @@ bool LoadImageMemory(const unsigned char* data, size_t size, Image* out, std::st
         return false;
     }
     std::vector<unsigned char> cleaned;
-    if (DropEmptyDataChunks(data, size, &cleaned)) {
+    std::string why;
+    if (!CheckPngChunks(data, size, &cleaned, &why)) {
+        SetError(error, why);
+        return false;
+    }
+    if (!cleaned.empty()) {
         data = cleaned.data();
         size = cleaned.size();
     }

@@ -98,7 +98,12 @@ TEST(Image, BadFilesAreRefusedWithTheirName) {
         {"empty.png", "", Case::File, "empty"},
         {"text.png", "this is not a picture\n", Case::File, "not a PNG or BMP"},
         {"truncated.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 29),
-         Case::File, "cannot decode"},
+         Case::File, "cut off"},
+        // Found by fuzzing: stb made room for the gigabyte the data chunk claims before reading it.
+        {"claims_a_gigabyte.png",
+         std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0\x1f\xf3\xff\x61"
+                     "\x40\0\0\0IDATx\x9c\x63\0", 45),
+         Case::File, "chunk \"IDAT\" claims 1073741824 bytes, 4 follow"},
         {"bmp_header_only.bmp", "BM\x36\0\0\0\0\0\0\0\x36\0\0\0", Case::File, "BMP"},
     };
     for (const Case& c : cases) {
