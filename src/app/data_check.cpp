@@ -1,7 +1,6 @@
 #include "app/data_check.h"
 
-#include <map>
-#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,7 +10,6 @@
 #include "app/scene_title.h"
 #include "audio/sound_manager.h"
 #include "event/event_manager.h"
-#include "event/events.h"
 #include "event/scenario.h"
 #include "field/field_manager.h"
 #include "object/object_manager.h"
@@ -32,15 +30,14 @@ struct ScenarioOwner {
     std::string file;
     int line = 0;
     std::string event;
-    int nextLoom = -1;  // check points: the room their room change loads
     bool checkPoint = false;
     CObjectBase* object = nullptr;
 };
 
 std::vector<ScenarioOwner> g_owners;
-// Scenarios already read, by name and by whether a check point owned them (a fan's may not change
-// the room): whether they change the room. Rooms share scenarios; each is said about once.
-std::map<std::pair<std::string, bool>, bool> g_scenariosRead;
+// Scenarios already read, by name and by whether a check point owned them. Rooms share scenarios;
+// what is wrong in one is said once.
+std::set<std::pair<std::string, bool>> g_scenariosRead;
 FieldCreator g_makePoint = nullptr;
 FieldCreator g_makeFan = nullptr;
 
@@ -49,7 +46,7 @@ void Remember(const FieldParse& parse, const FieldRecord& record, bool checkPoin
     if (record.event == "none") return;
     const std::vector<CObjectBase*> named = CObjectManager::Instance()->FindWithEvent();
     if (named.empty() || named.back()->eventName != record.event) return;
-    g_owners.push_back({parse.fileName, parse.lineNumber, record.event, record.nextLoom, checkPoint, named.back()});
+    g_owners.push_back({parse.fileName, parse.lineNumber, record.event, checkPoint, named.back()});
 }
 
 void MakePoint(FieldParse& parse, const FieldRecord& record) {
@@ -62,43 +59,19 @@ void MakeFan(FieldParse& parse, const FieldRecord& record) {
     Remember(parse, record, false);
 }
 
-bool ChangesRoom(const CScenario& scenario) {
-    for (const auto& event : scenario.events) {
-        if (dynamic_cast<const CEventChangeField*>(event.get())) return true;
-    }
-    return false;
-}
-
-// The scenario is read as the game reads it when the room starts, with its owner; whether it changes
-// the room, or nothing when it cannot be read.
-std::optional<bool> ReadScenario(const ScenarioOwner& owner) {
-    std::string text, error;
+// The scenario is read as the game reads it when the room starts, with its owner (a fan's may not
+// change the room, a check point's may change only to a room of the list).
+void CheckScenario(const ScenarioOwner& owner) {
     const std::string path = DataPath(owner.event);
+    std::string text, error;
     if (!ReadDataFile(path, &text, &error)) {
         ReportDataProblemAt(owner.file, owner.line, "event(" + owner.event + "): " + error);
-        return std::nullopt;
+        return;
     }
+    if (!g_scenariosRead.insert({owner.event, owner.checkPoint}).second) return;
     CScenario scenario;
     scenario.owner.Set(owner.object);
     scenario.LoadText(path, text);
-    return ChangesRoom(scenario);
-}
-
-void CheckScenario(const ScenarioOwner& owner) {
-    const auto key = std::make_pair(owner.event, owner.checkPoint);
-    auto found = g_scenariosRead.find(key);
-    if (found == g_scenariosRead.end()) {
-        const std::optional<bool> changes = ReadScenario(owner);
-        if (!changes) return;  // said; a room that names it again says it again
-        found = g_scenariosRead.emplace(key, *changes).first;
-    }
-    const bool roomKnown = owner.nextLoom >= 0 && owner.nextLoom < CFieldManager::kRoomCount;
-    if (owner.checkPoint && !roomKnown && found->second) {
-        ReportDataProblemAt(owner.file, owner.line,
-                            "nextloom(" + std::to_string(owner.nextLoom) + "): no room has that index (rooms are 0 to " +
-                                std::to_string(CFieldManager::kRoomCount - 1) + "), but " + owner.event +
-                                " changes the room");
-    }
 }
 
 // The character as the game scene makes it: its parts, its fan and its shadow.

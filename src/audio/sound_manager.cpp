@@ -22,7 +22,8 @@ void SaySilent(const std::string& what) { ReportDataProblem(what + "; this sound
 
 std::string FormatText(const WaveFormat& f) {
     return "format " + std::to_string(f.formatTag) + ", " + std::to_string(f.channels) + " channels, " +
-           std::to_string(f.bitsPerSample) + " bits, " + std::to_string(f.samplesPerSec) + " Hz";
+           std::to_string(f.bitsPerSample) + " bits, " + std::to_string(f.samplesPerSec) + " Hz, " +
+           std::to_string(f.blockAlign) + " bytes a frame, " + std::to_string(f.avgBytesPerSec) + " bytes a second";
 }
 
 std::unique_ptr<CSoundBase> MakeSound(bool positional) {
@@ -65,8 +66,8 @@ void CSoundBase::Load(std::string fileName) {
     if (!wave.Read(wave.dataSize, data.data(), &got)) return SaySilent(wave.error());
     buffer = soundDevice->CreateBuffer(wave.format, data);
     if (!buffer) {
-        SaySilent(fileName + ": " + FormatText(wave.format) +
-                  " cannot be played (8- or 16-bit PCM, mono or stereo only)");
+        SaySilent(DataPath(fileName) + ": " + FormatText(wave.format) +
+                  " cannot be played (8- or 16-bit PCM, mono or stereo, whose frame size and byte rate agree)");
     }
 }
 

@@ -9,6 +9,7 @@
 #include "event/event_manager.h"
 #include "event/events.h"
 #include "field/check_point.h"
+#include "field/field_manager.h"
 #include "field/field_parser.h"
 #include "platform/file_read.h"
 #include "resource/data_folder.h"
@@ -100,7 +101,7 @@ void CScenario::Load(std::string path) {
         ReportDataProblem(error + "; the scenario is empty");
         return;
     }
-    LoadText(path, text);
+    LoadText(DataPath(path), text);
 }
 
 // Lines end at a line feed; a carriage return before it goes too, as a text stream would drop it.
@@ -115,9 +116,14 @@ void CScenario::LoadText(const std::string& name, const std::string& text) {
         std::string line = text.substr(from, end - from);
         if (ended && !line.empty() && line.back() == '\r') line.pop_back();
         ++lineNumber;
-        ParseLine(std::move(line));
+        if (line.size() > kMaxTextLine) {
+            Report(LineTooLong(line.size()) + "; skipped");
+        } else {
+            ParseLine(std::move(line));
+        }
         from = end + 1;
     }
+    if (commandLines_ == 0) ReportDataProblem(fileName + ": no command in the file; the scenario does nothing");
     ReportTraps();
 }
 
@@ -125,9 +131,11 @@ void CScenario::ParseLine(std::string line) {
     bool any = false;
     for (const char* keyword : kKeywords) any = any || Has(line, keyword);
     if (!any) return;
+    ++commandLines_;
     const std::optional<int> start = ReadFrame(line);
     if (!start) {
-        Report("the frame attribute is missing or holds no number, as in \"frame(20)\"; the line is skipped");
+        Report("the frame attribute is missing or holds no number (or one too large), as in \"frame(20)\"; "
+               "the line is skipped");
         return;
     }
     const std::optional<float> angle = Has(line, "playermove,") ? ReadAngle(line) : std::optional<float>(-1.0f);
@@ -189,6 +197,11 @@ std::unique_ptr<CEventBase> CScenario::MakeEvent(const std::string& keyword, con
         const auto* point = owner.As<CFieldChangeCheckPoint>();
         if (!point) {
             Report("\"change,\" belongs in the scenario of a check point, which names the next room; skipped");
+            return nullptr;
+        }
+        if (point->nextLoom < 0 || point->nextLoom >= CFieldManager::kRoomCount) {
+            Report("\"change,\": the check point's nextloom(" + std::to_string(point->nextLoom) +
+                   ") names no room (rooms are 0 to " + std::to_string(CFieldManager::kRoomCount - 1) + "); skipped");
             return nullptr;
         }
         auto event = std::make_unique<CEventChangeField>();

@@ -266,6 +266,10 @@ void ParseStream(std::istream& in, FieldParse& parse) {
     while (std::getline(in, line)) {
         ++parse.lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > kMaxTextLine) {
+            parse.Report(LineTooLong(line.size()) + "; skipped");
+            continue;
+        }
         ParseLine(parse, line);
     }
 }

@@ -91,6 +91,22 @@ bool CheckPngChunks(const unsigned char* data, size_t size, std::vector<unsigned
     return true;
 }
 
+bool SideAllowed(long long width, long long height) {
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
+}
+
+// The size a PNG's header gives, when it starts with one.
+bool PngHeaderSize(const unsigned char* data, size_t size, int* width, int* height) {
+    constexpr size_t kHeaderEnd = sizeof kPngSignature + 8 + 8;  // signature, length and type, two sizes
+    if (size < kHeaderEnd || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0 ||
+        std::memcmp(data + sizeof kPngSignature + 4, "IHDR", 4) != 0)
+        return false;
+    // Sizes up to 2^31 - 1 are what PNG allows; more reads as negative, which is refused all the same.
+    *width = static_cast<int>(BigEndian32(data + 16) & 0x7FFFFFFFu);
+    *height = static_cast<int>(BigEndian32(data + 20) & 0x7FFFFFFFu);
+    return true;
+}
+
 }  // namespace
 
 bool LoadImageMemory(const unsigned char* data, size_t size, Image* out, std::string* error) {
@@ -114,11 +130,14 @@ bool LoadImageMemory(const unsigned char* data, size_t size, Image* out, std::st
     }
     const int length = static_cast<int>(size);
     int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(data, length, &width, &height, &channels)) {
+    // stb refuses a PNG far too large with the reason of the last format it tried: the size is
+    // taken from the header and refused below.
+    const bool tooLargePng = PngHeaderSize(data, size, &width, &height) && !SideAllowed(width, height);
+    if (!tooLargePng && !stbi_info_from_memory(data, length, &width, &height, &channels)) {
         SetError(error, std::string("not a PNG or BMP picture (") + stbi_failure_reason() + ")");
         return false;
     }
-    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) {
+    if (!SideAllowed(width, height)) {
         SetError(error, "picture size " + std::to_string(width) + " x " + std::to_string(height) +
                             " outside 1.." + std::to_string(kMaxImageSide));
         return false;

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <sstream>
 
 #include "platform/file_read.h"
@@ -103,7 +102,7 @@ bool ParseLine(const std::string& line, std::vector<InputEvent>* out, std::strin
 // Any number of motions may fall into one frame: the cursor stops at the ends of its range.
 int MovedCursor(int at, int by) {
     const long long moved = static_cast<long long>(at) + by;
-    return static_cast<int>(std::clamp<long long>(moved, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(std::clamp<long long>(moved, -kScriptCursorLimit, kScriptCursorLimit));
 }
 
 }  // namespace
@@ -116,6 +115,10 @@ bool ParseInputScript(const std::string& text, const std::string& name, std::vec
     while (std::getline(in, line)) {
         ++number;
         std::string why;
+        if (line.size() > kMaxTextLine) {
+            *error = name + ":" + std::to_string(number) + ": " + LineTooLong(line.size());
+            return false;
+        }
         if (!ParseLine(line, out, &why)) {
             *error = name + ":" + std::to_string(number) + ": " + why;
             return false;

@@ -25,6 +25,10 @@ struct InputEvent {
     int dx = 0, dy = 0;
 };
 
+// The played cursor stays within this distance of 0 on each axis, however far a file moves it: far
+// past any screen, and near enough that what the game works out from a position cannot overflow.
+constexpr int kScriptCursorLimit = 1 << 20;
+
 // Parses the text of an input file. On a bad line returns false with "<name>:N: <why>".
 bool ParseInputScript(const std::string& text, const std::string& name, std::vector<InputEvent>* out,
                       std::string* error);

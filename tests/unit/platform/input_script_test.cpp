@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <sstream>
 
 namespace {
@@ -112,7 +111,7 @@ TEST(InputScript, MouseMovesTheCursorRelatively) {
 }
 
 // A file may pile any number of the largest motions into one frame: the cursor stops at the ends
-// of its range instead of overflowing (undefined behaviour the sanitizers report).
+// of its range instead of overflowing, here or in the camera that subtracts the screen's centre.
 TEST(InputScript, PiledUpMotionStopsAtTheEndsOfTheRange) {
     std::string text;
     for (int i = 0; i < 30000; ++i) text += "1 mouse 100000 -100000\n";
@@ -120,8 +119,8 @@ TEST(InputScript, PiledUpMotionStopsAtTheEndsOfTheRange) {
     input.BeginFrame(1);
     int x = 0, y = 0;
     input.GetCursorPos(&x, &y);
-    EXPECT_EQ(x, std::numeric_limits<int>::max());
-    EXPECT_EQ(y, std::numeric_limits<int>::min());
+    EXPECT_EQ(x, kScriptCursorLimit);
+    EXPECT_EQ(y, -kScriptCursorLimit);
 }
 
 // What the game sees through the recorder, it must see again when the recording is played back.
