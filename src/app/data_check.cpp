@@ -9,7 +9,6 @@
 #include "app/scene.h"
 #include "app/scene_title.h"
 #include "audio/sound_manager.h"
-#include "event/event_manager.h"
 #include "event/scenario.h"
 #include "field/field_manager.h"
 #include "object/object_manager.h"
@@ -104,7 +103,6 @@ void CheckRoom(CDirectX* directX, int index) {
     objects->AddObject(field);
     for (const ScenarioOwner& owner : g_owners) CheckScenario(owner);
     g_owners.clear();
-    CEventManager::Instance().Release();
     objects->Release();  // the sounds stay loaded: one broken file is said once, not once a room
 }
 

@@ -243,8 +243,9 @@ void ParseLine(FieldParse& parse, const std::string& line) {
         std::string error;
         readable[i] = ReadFieldRecord(line, *kinds[i], &records[i], &error);
         if (!readable[i]) {
-            parse.Report("\"" + std::string(kinds[i]->keyword) + "\" record: " + error +
-                         (kinds.size() == 1 ? "; line skipped" : "; record skipped"));
+            std::string what = "\"";
+            what.append(kinds[i]->keyword).append("\" record: ").append(error);
+            parse.Report(what.append(kinds.size() == 1 ? "; line skipped" : "; record skipped"));
         }
     }
     for (size_t i = 0; i < kinds.size(); ++i) {
