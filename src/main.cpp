@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+#include "app/data_check.h"
 #include "app/options.h"
 #include "app/pause.h"
 #include "app/screenshot.h"
@@ -75,7 +76,7 @@ bool FindDataDir(const Options& options, fs::path* out, std::string* error) {
         }
     }
     *error = "no game data found (looked in";
-    for (const fs::path& dir : candidates) *error += " " + dir.string();
+    for (const fs::path& dir : candidates) error->append(" ").append(dir.string());
     *error += "); build it with ./play or name it with --data DIR";
     return false;
 }
@@ -92,6 +93,25 @@ struct Platforms {
 };
 
 constexpr uint64_t kFramesAfterLastEvent = 60;
+
+// --check-data: the game's readers on the recorder device and the null sound device; their
+// progress lines are not wanted, only the problems on stderr.
+int RunDataCheck() {
+    std::unique_ptr<IClock> clock = CreateVirtualClock();
+    std::unique_ptr<ISoundDevice> sound = CreateSoundDeviceNull(clock.get());
+    CDialogsHeadless dialogs;
+    PlatformServices services;
+    services.headless = true;
+    services.clock = clock.get();
+    services.sound = sound.get();
+    services.dialogs = &dialogs;
+    InstallPlatform(services);
+    std::fflush(stdout);
+    if (!std::freopen("/dev/null", "w", stdout)) return 1;
+    const int problems = CheckData();
+    InstallPlatform(PlatformServices{});
+    return problems == 0 ? 0 : 1;
+}
 
 int Fail(const std::string& message, int code) {
     std::fprintf(stderr, "silvermoth: %s\n", message.c_str());
@@ -121,6 +141,7 @@ int main(int argc, char** argv) {
     fs::path dataDir;
     if (!FindDataDir(options, &dataDir, &error)) return Fail(error, 1);
     SetDataFolder(dataDir.string());
+    if (options.checkData) return RunDataCheck();
 
     // The player's settings; a flag still answers for this run.
     const std::string settingsPath = SettingsPath();

@@ -8,6 +8,7 @@
 #include "object/object_base.h"
 #include "player/camera.h"
 #include "resource/data_folder.h"
+#include "resource/data_report.h"
 
 namespace {
 
@@ -17,11 +18,12 @@ constexpr int kRoomSurvivorIds[] = {SoundId::StageMusic, SoundId::Walk, SoundId:
 constexpr float kRolloff = 0.7f;
 const D3DXVECTOR3 kListenerTop(0, 1, 0);
 
-void SaySilent(const std::string& what) { std::fprintf(stderr, "%s; this sound stays silent\n", what.c_str()); }
+void SaySilent(const std::string& what) { ReportDataProblem(what + "; this sound stays silent"); }
 
 std::string FormatText(const WaveFormat& f) {
     return "format " + std::to_string(f.formatTag) + ", " + std::to_string(f.channels) + " channels, " +
-           std::to_string(f.bitsPerSample) + " bits, " + std::to_string(f.samplesPerSec) + " Hz";
+           std::to_string(f.bitsPerSample) + " bits, " + std::to_string(f.samplesPerSec) + " Hz, " +
+           std::to_string(f.blockAlign) + " bytes a frame, " + std::to_string(f.avgBytesPerSec) + " bytes a second";
 }
 
 std::unique_ptr<CSoundBase> MakeSound(bool positional) {
@@ -58,14 +60,14 @@ void CSoundBase::Load(std::string fileName) {
     if (!soundDevice) return;  // silent game: nothing to load into
     WaveFile wave;
     if (!wave.Open(DataPath(fileName))) return SaySilent(wave.error());
-    if (!wave.warning().empty()) std::fprintf(stderr, "%s\n", wave.warning().c_str());
+    if (!wave.warning().empty()) ReportDataProblem(wave.warning());
     std::vector<uint8_t> data(wave.dataSize);
     uint32_t got = 0;
     if (!wave.Read(wave.dataSize, data.data(), &got)) return SaySilent(wave.error());
     buffer = soundDevice->CreateBuffer(wave.format, data);
     if (!buffer) {
-        SaySilent(fileName + ": " + FormatText(wave.format) +
-                  " cannot be played (8- or 16-bit PCM, mono or stereo only)");
+        SaySilent(DataPath(fileName) + ": " + FormatText(wave.format) +
+                  " cannot be played (8- or 16-bit PCM, mono or stereo, whose frame size and byte rate agree)");
     }
 }
 

@@ -9,9 +9,11 @@
 #include "event/event_manager.h"
 #include "event/events.h"
 #include "field/check_point.h"
+#include "field/field_manager.h"
 #include "field/field_parser.h"
 #include "platform/file_read.h"
 #include "resource/data_folder.h"
+#include "resource/data_report.h"
 
 namespace {
 
@@ -90,16 +92,16 @@ CScenario::~CScenario() {
 }
 
 void CScenario::Report(const std::string& what) const {
-    std::cerr << fileName << ": line " << lineNumber << ": " << what << "\n";
+    ReportDataProblemAt(fileName, lineNumber, what);
 }
 
 void CScenario::Load(std::string path) {
     std::string text, error;
     if (!ReadDataFile(DataPath(path), &text, &error)) {
-        std::cerr << error << "; the scenario is empty\n";
+        ReportDataProblem(error + "; the scenario is empty");
         return;
     }
-    LoadText(path, text);
+    LoadText(DataPath(path), text);
 }
 
 // Lines end at a line feed; a carriage return before it goes too, as a text stream would drop it.
@@ -114,9 +116,14 @@ void CScenario::LoadText(const std::string& name, const std::string& text) {
         std::string line = text.substr(from, end - from);
         if (ended && !line.empty() && line.back() == '\r') line.pop_back();
         ++lineNumber;
-        ParseLine(std::move(line));
+        if (line.size() > kMaxTextLine) {
+            Report(LineTooLong(line.size()) + "; skipped");
+        } else {
+            ParseLine(std::move(line));
+        }
         from = end + 1;
     }
+    if (commandLines_ == 0) ReportDataProblem(fileName + ": no command in the file; the scenario does nothing");
     ReportTraps();
 }
 
@@ -124,9 +131,11 @@ void CScenario::ParseLine(std::string line) {
     bool any = false;
     for (const char* keyword : kKeywords) any = any || Has(line, keyword);
     if (!any) return;
+    ++commandLines_;
     const std::optional<int> start = ReadFrame(line);
     if (!start) {
-        Report("the frame attribute is missing or holds no number, as in \"frame(20)\"; the line is skipped");
+        Report("the frame attribute is missing or holds no number (or one too large), as in \"frame(20)\"; "
+               "the line is skipped");
         return;
     }
     const std::optional<float> angle = Has(line, "playermove,") ? ReadAngle(line) : std::optional<float>(-1.0f);
@@ -190,6 +199,11 @@ std::unique_ptr<CEventBase> CScenario::MakeEvent(const std::string& keyword, con
             Report("\"change,\" belongs in the scenario of a check point, which names the next room; skipped");
             return nullptr;
         }
+        if (point->nextLoom < 0 || point->nextLoom >= CFieldManager::kRoomCount) {
+            Report("\"change,\": the check point's nextloom(" + std::to_string(point->nextLoom) +
+                   ") names no room (rooms are 0 to " + std::to_string(CFieldManager::kRoomCount - 1) + "); skipped");
+            return nullptr;
+        }
         auto event = std::make_unique<CEventChangeField>();
         event->Bind(context);
         event->nextLoom = point->nextLoom;
@@ -231,8 +245,9 @@ void CScenario::ReportTraps() const {
         const CEventBase& event = *events[i];
         const int first = FirstRun(event);
         if (event.kind == EventKind::GameEnd && first + CEventGameEnd::kLimit + 1 > stop) {
-            std::cerr << fileName << ": \"totitle,\" at frame " << event.startFrame << " needs " << CEventGameEnd::kLimit + 1 << " frames, but the "
-                      << "scenario stops at frame " << stop << ": the game never returns to the title\n";
+            ReportDataProblem(fileName + ": \"totitle,\" at frame " + std::to_string(event.startFrame) + " needs " +
+                              std::to_string(CEventGameEnd::kLimit + 1) + " frames, but the scenario stops at frame " +
+                              std::to_string(stop) + ": the game never returns to the title");
         }
         const auto* lock = dynamic_cast<const CEventPlayerLock*>(&event);
         if (!lock || lock->lockValue != 1 || first >= stop) continue;
@@ -244,9 +259,9 @@ void CScenario::ReportTraps() const {
             released = at < stop && (at > first || (at == first && j > i));
         }
         if (!released) {
-            std::cerr << fileName << ": the player lock at frame " << event.startFrame
-                      << " is never released before the scenario stops at frame " << stop
-                      << ": the player keeps no control\n";
+            ReportDataProblem(fileName + ": the player lock at frame " + std::to_string(event.startFrame) +
+                              " is never released before the scenario stops at frame " + std::to_string(stop) +
+                              ": the player keeps no control");
         }
     }
 }

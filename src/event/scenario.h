@@ -51,11 +51,12 @@ public:
     int finished = 0;
     uintptr_t context = 0;  // handed to every Bind; nothing reads it
 
-    std::string fileName;  // for messages; the name Load was given
+    std::string fileName;  // for messages: the file Load read (in the data folder), or LoadText's name
     int lineNumber = 0;  // of the line being read, from 1
 
 private:
     void Report(const std::string& what) const;
+    int commandLines_ = 0;  // lines read that hold a command keyword
     void ReportTraps() const;
     std::unique_ptr<CEventBase> MakeEvent(const std::string& keyword, const std::string& line, float angle);
 };

@@ -1,6 +1,5 @@
 #include "field/field_manager.h"
 
-#include <iostream>
 
 #include "app/directx.h"
 #include "app/scene.h"
@@ -8,6 +7,7 @@
 #include "field/check_point.h"
 #include "object/scenery.h"
 #include "resource/data_folder.h"
+#include "resource/data_report.h"
 #include "resource/mesh_manager.h"
 
 CFieldBase::~CFieldBase() = default;
@@ -33,11 +33,11 @@ private:
 void SayWhatTheRoomLacks(const std::string& fileName, int records, const CMeshData* mesh,
                          const CMeshData* hitMesh) {
     if (records == 0) {
-        std::cerr << fileName << ": no \"field,\" record could be read; the room has no mesh of its own\n";
+        ReportDataProblem(fileName + ": no \"field,\" record could be read; the room has no mesh of its own");
     } else if (!mesh || !mesh->loaded) {
-        std::cerr << fileName << ": the room's mesh did not load; the room is not drawn\n";
+        ReportDataProblem(fileName + ": the room's mesh did not load; the room is not drawn");
     } else if (hitMesh && !hitMesh->loaded) {
-        std::cerr << fileName << ": the room's collision mesh did not load; nothing in the room stops the player\n";
+        ReportDataProblem(fileName + ": the room's collision mesh did not load; nothing in the room stops the player");
     }
 }
 
@@ -69,8 +69,8 @@ void CFieldManager::ReadFieldFile(CDirectX* directX, const std::string& fileName
 // with the old room's meshes still drawn.
 void CFieldManager::LoadField(int index) {
     if (index < 0 || index >= kRoomCount) {
-        std::cerr << "no room has the index " << index << " (rooms are 0 to " << kRoomCount - 1
-                  << "); no room file read\n";
+        ReportDataProblem("no room has the index " + std::to_string(index) + " (rooms are 0 to " +
+                          std::to_string(kRoomCount - 1) + "); no room file read");
         return;
     }
     ReadFieldFile(device, kRoomFiles[index]);

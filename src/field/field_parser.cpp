@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file_read.h"
+#include "resource/data_report.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ bool ReadFieldRecord(const std::string& line, const FieldRecordKind& kind, Field
 }
 
 void FieldParse::Report(const std::string& what) const {
-    std::cerr << fileName << ": line " << lineNumber << ": " << what << "\n";
+    ReportDataProblemAt(fileName, lineNumber, what);
 }
 
 void FieldParse::ReportUnavailable(const std::string& keyword) {
@@ -242,13 +243,16 @@ void ParseLine(FieldParse& parse, const std::string& line) {
         std::string error;
         readable[i] = ReadFieldRecord(line, *kinds[i], &records[i], &error);
         if (!readable[i]) {
-            parse.Report("\"" + std::string(kinds[i]->keyword) + "\" record: " + error +
-                         (kinds.size() == 1 ? "; line skipped" : "; record skipped"));
+            std::string what = "\"";
+            what.append(kinds[i]->keyword).append("\" record: ").append(error);
+            parse.Report(what.append(kinds.size() == 1 ? "; line skipped" : "; record skipped"));
         }
     }
     for (size_t i = 0; i < kinds.size(); ++i) {
         if (!readable[i]) continue;
         if (kinds[i]->create) {
+            // A mesh, texture or sound the record needs and cannot have is this line's problem.
+            const DataReportScope here(parse.fileName, parse.lineNumber);
             kinds[i]->create(parse, records[i]);
         } else {
             parse.ReportUnavailable(kinds[i]->keyword);
@@ -263,6 +267,10 @@ void ParseStream(std::istream& in, FieldParse& parse) {
     while (std::getline(in, line)) {
         ++parse.lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > kMaxTextLine) {
+            parse.Report(LineTooLong(line.size()) + "; skipped");
+            continue;
+        }
         ParseLine(parse, line);
     }
 }
@@ -272,7 +280,7 @@ void ParseStream(std::istream& in, FieldParse& parse) {
 bool ReadFieldFile(CDirectX* device, const std::string& fileName, IFieldRoom* room) {
     std::string text, error;
     if (!ReadDataFile(fileName, &text, &error)) {
-        std::cerr << error << "; the room stays empty\n";
+        ReportDataProblem(error + "; the room stays empty");
         return false;
     }
     ReadFieldText(device, text, fileName, room);

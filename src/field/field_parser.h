@@ -11,7 +11,7 @@
 //
 // A record that cannot be read (a required attribute missing or empty, a value without its ")",
 // a vector that is not three numbers, a number with anything else in its place) is skipped with
-// one message "<file>: line N: <what>" on stderr; the other records of its line are still built
+// one message "<file>:N: <what>" on stderr; the other records of its line are still built
 // and reading goes on with the next line.
 #pragma once
 
@@ -92,7 +92,7 @@ struct FieldParse {
     int lineNumber = 0;
     std::set<std::string> reportedUnavailable;  // record kinds already reported as not in the game yet
 
-    // "<file>: line N: <what>" on stderr.
+    // "<file>:N: <what>" on stderr (resource/data_report.h).
     void Report(const std::string& what) const;
     // Says once per record kind and file that the kind cannot be built yet.
     void ReportUnavailable(const std::string& keyword);

@@ -115,3 +115,8 @@ bool ReadDataFile(const std::string& path, std::string* bytes, std::string* erro
     if (error) *error = (path.empty() ? std::string("(empty file name)") : path) + ": " + why;
     return false;
 }
+
+std::string LineTooLong(size_t length) {
+    return "the line is " + std::to_string(length) + " characters long, more than the " +
+           std::to_string(kMaxTextLine) + " a line may have";
+}

@@ -5,12 +5,19 @@
 // nothing. Plain functions, no state; any thread may call them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 // Larger than any file the game ships (its biggest are a few megabytes of music), small enough
 // that a wrong path to some huge file is refused before it is read.
 constexpr uint64_t kMaxDataFileBytes = uint64_t{256} << 20;
+
+// The longest line a text data file (a room file, a scenario, an input file) may have; a longer one
+// is reported with its length and skipped (an input file's stops the program like any bad line).
+constexpr size_t kMaxTextLine = 4096;
+// "the line is N characters long, more than the 4096 a line may have".
+std::string LineTooLong(size_t length);
 
 // Reads the regular file at `path` (symbolic links followed) into *bytes, unchanged. On failure
 // returns false, leaves *bytes empty and sets *error (when given) to one line "<path>: <why>":

@@ -2,7 +2,9 @@
 // compiled here and nowhere else in the program.
 #include "platform/image.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <vector>
@@ -47,6 +49,64 @@ void AppendBytes(void* context, void* data, int size) {
     bytes->insert(bytes->end(), begin, begin + size);
 }
 
+constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+uint32_t BigEndian32(const unsigned char* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
+}
+
+// Walks a PNG's chunks up to IEND before stb sees them, for two faults of stb's decoder:
+// - it makes room for a data chunk of the size the chunk claims before it looks whether that much
+//   follows, so a short or damaged file could have it allocate gigabytes: a chunk that runs past
+//   the end of the file refuses the file here (a cut-off PNG is damaged anyway);
+// - it copies an empty IDAT chunk (allowed, and carrying nothing) from its data buffer before it has
+//   made one, a copy from a null pointer: those chunks are dropped, which leaves the same picture.
+// Returns false with the reason for a cut-off file; *out holds the PNG without the empty chunks
+// when there were any, and stays empty otherwise. What is not a PNG is left to stb.
+bool CheckPngChunks(const unsigned char* data, size_t size, std::vector<unsigned char>* out, std::string* why) {
+    if (size < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0) return true;
+    size_t at = sizeof kPngSignature;
+    size_t kept = 0;  // bytes of the input before this already copied to *out, or dropped
+    while (at < size) {
+        if (size - at < 12) {
+            *why = "the PNG is cut off inside a chunk header";
+            return false;
+        }
+        const uint32_t length = BigEndian32(data + at);
+        const std::string type(reinterpret_cast<const char*>(data + at + 4), 4);
+        const uint64_t chunk = uint64_t{12} + length;
+        if (chunk > size - at) {
+            *why = "the PNG is cut off: its chunk \"" + type + "\" claims " + std::to_string(length) +
+                   " bytes, " + std::to_string(size - at - 8) + " follow";
+            return false;
+        }
+        if (length == 0 && type == "IDAT") {
+            out->insert(out->end(), data + kept, data + at);
+            kept = at + 12;
+        }
+        at += static_cast<size_t>(chunk);
+        if (type == "IEND") break;
+    }
+    if (kept > 0) out->insert(out->end(), data + kept, data + size);
+    return true;
+}
+
+bool SideAllowed(long long width, long long height) {
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
+}
+
+// The size a PNG's header gives, when it starts with one.
+bool PngHeaderSize(const unsigned char* data, size_t size, int* width, int* height) {
+    constexpr size_t kHeaderEnd = sizeof kPngSignature + 8 + 8;  // signature, length and type, two sizes
+    if (size < kHeaderEnd || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0 ||
+        std::memcmp(data + sizeof kPngSignature + 4, "IHDR", 4) != 0)
+        return false;
+    // Sizes up to 2^31 - 1 are what PNG allows; more reads as negative, which is refused all the same.
+    *width = static_cast<int>(BigEndian32(data + 16) & 0x7FFFFFFFu);
+    *height = static_cast<int>(BigEndian32(data + 20) & 0x7FFFFFFFu);
+    return true;
+}
+
 }  // namespace
 
 bool LoadImageMemory(const unsigned char* data, size_t size, Image* out, std::string* error) {
@@ -58,13 +118,26 @@ bool LoadImageMemory(const unsigned char* data, size_t size, Image* out, std::st
         SetError(error, "image data too large");
         return false;
     }
+    std::vector<unsigned char> cleaned;
+    std::string why;
+    if (!CheckPngChunks(data, size, &cleaned, &why)) {
+        SetError(error, why);
+        return false;
+    }
+    if (!cleaned.empty()) {
+        data = cleaned.data();
+        size = cleaned.size();
+    }
     const int length = static_cast<int>(size);
     int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(data, length, &width, &height, &channels)) {
+    // stb refuses a PNG far too large with the reason of the last format it tried: the size is
+    // taken from the header and refused below.
+    const bool tooLargePng = PngHeaderSize(data, size, &width, &height) && !SideAllowed(width, height);
+    if (!tooLargePng && !stbi_info_from_memory(data, length, &width, &height, &channels)) {
         SetError(error, std::string("not a PNG or BMP picture (") + stbi_failure_reason() + ")");
         return false;
     }
-    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) {
+    if (!SideAllowed(width, height)) {
         SetError(error, "picture size " + std::to_string(width) + " x " + std::to_string(height) +
                             " outside 1.." + std::to_string(kMaxImageSide));
         return false;

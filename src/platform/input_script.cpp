@@ -148,6 +148,12 @@ bool ParseLine(const std::string& line, std::vector<InputEvent>* out, std::strin
     return true;
 }
 
+// Any number of motions may fall into one frame: the cursor stops at the ends of its range.
+int MovedCursor(int at, int by) {
+    const long long moved = static_cast<long long>(at) + by;
+    return static_cast<int>(std::clamp<long long>(moved, -kScriptCursorLimit, kScriptCursorLimit));
+}
+
 }  // namespace
 
 bool ParseInputScript(const std::string& text, const std::string& name, std::vector<InputEvent>* out,
@@ -158,8 +164,12 @@ bool ParseInputScript(const std::string& text, const std::string& name, std::vec
     while (std::getline(in, line)) {
         ++number;
         std::string why;
+        if (line.size() > kMaxTextLine) {
+            *error = name + ":" + std::to_string(number) + ": " + LineTooLong(line.size());
+            return false;
+        }
         if (!ParseLine(line, out, &why)) {
-            *error = name + ": line " + std::to_string(number) + ": " + why;
+            *error = name + ":" + std::to_string(number) + ": " + why;
             return false;
         }
     }
@@ -178,6 +188,7 @@ CInputScript::CInputScript(std::vector<InputEvent> events) : events_(std::move(e
 void CInputScript::BeginFrame(uint64_t frame) {
     for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) {
         const InputEvent& e = events_[next_];
+<<<<<<< HEAD
         switch (e.type) {
             case InputEvent::Type::Mouse:
                 cursorX_ += e.dx;
@@ -199,6 +210,12 @@ void CInputScript::BeginFrame(uint64_t frame) {
                 pad_.axes[e.index] = e.dx;
                 continue;
             case InputEvent::Type::Key: break;
+=======
+        if (e.type == InputEvent::Type::Mouse) {
+            cursorX_ = MovedCursor(cursorX_, e.dx);
+            cursorY_ = MovedCursor(cursorY_, e.dy);
+            continue;
+>>>>>>> wt-robust
         }
         held_[e.vk] = e.down;
         if (e.down) pressed_[e.vk] = true;

@@ -34,7 +34,11 @@ struct InputEvent {
     int index = 0;  // pad button or axis
 };
 
-// Parses the text of an input file. On a bad line returns false with "<name>: line N: <why>".
+// The played cursor stays within this distance of 0 on each axis, however far a file moves it: far
+// past any screen, and near enough that what the game works out from a position cannot overflow.
+constexpr int kScriptCursorLimit = 1 << 20;
+
+// Parses the text of an input file. On a bad line returns false with "<name>:N: <why>".
 bool ParseInputScript(const std::string& text, const std::string& name, std::vector<InputEvent>* out,
                       std::string* error);
 // Reads and parses the input file at `path`; a file that cannot be read (missing, a folder, ...)

@@ -846,7 +846,7 @@ bool ReadXFileMemory(const char* data, size_t size, const std::string& name, XMe
         Parser(data + kHeaderSize, data + size).ParseFile(out);
         return true;
     } catch (const XError& e) {
-        if (error) *error = name + ": line " + std::to_string(e.line) + ": " + e.what;
+        if (error) *error = name + ":" + std::to_string(e.line) + ": " + e.what;
     } catch (const std::bad_alloc&) {
         if (error) *error = name + ": out of memory";
     }

@@ -5,7 +5,7 @@
 // refused. The mesh cache (src/resource/mesh_manager) calls it; the fuzzer and the benchmark
 // call the from-memory variant.
 //
-// Every failure gives one message "<file>: line N: <what>" and leaves *out empty.
+// Every failure gives one message "<file>:N: <what>" and leaves *out empty.
 #pragma once
 
 #include <cstddef>

@@ -7,6 +7,7 @@
 #include "platform/services.h"
 #include "platform/xfile.h"
 #include "resource/data_folder.h"
+#include "resource/data_report.h"
 #include "resource/texture_manager.h"
 
 namespace {
@@ -52,7 +53,7 @@ void Load(CDirectX* directX, const std::string& fileName, CMeshData* mesh) {
     XMeshData data;
     std::string error;
     if (!ReadXFile(DataPath(fileName), &data, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        ReportDataProblem(error);
         return;
     }
     mesh->loaded = true;
@@ -65,7 +66,7 @@ void Load(CDirectX* directX, const std::string& fileName, CMeshData* mesh) {
     if (!device) return;  // collision-only use: nothing to draw on
     mesh->mesh = device->CreateMeshBuffer(mesh->vertices, mesh->indices, mesh->subsets);
     if (mesh->mesh == 0)
-        std::fprintf(stderr, "%s: the device refused the mesh; it is not drawn\n", fileName.c_str());
+        ReportDataProblem(fileName + ": the device refused the mesh; it is not drawn");
 }
 
 D3DXVECTOR3 FaceNormal(const D3DXVECTOR3& p, const D3DXVECTOR3& q, const D3DXVECTOR3& r) {

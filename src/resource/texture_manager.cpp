@@ -7,6 +7,7 @@
 #include "app/directx.h"
 #include "platform/image.h"
 #include "resource/data_folder.h"
+#include "resource/data_report.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ bool SizeAllowed(uint32_t side) {
     return side <= static_cast<uint32_t>(kMaxImageSide);
 }
 
-void Report(const std::string& text) {
-    std::fprintf(stderr, "%s\n", text.c_str());
-}
+void Report(const std::string& text) { ReportDataProblem(text); }
 
 }  // namespace
 

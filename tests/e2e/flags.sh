@@ -22,6 +22,6 @@ if [ $code -ne 1 ] || ! grep -q "/nonexistent/silvermoth" <<<"$err"; then echo "
 bad=$(mktemp); printf '1 key W down\n2 key W sideways\n' >"$bad"
 err=$("$exe" --headless --data "$data" --input "$bad" --frames 5 2>&1 >/dev/null); code=$?
 rm -f "$bad"
-if [ $code -ne 1 ] || ! grep -q "line 2" <<<"$err"; then echo "bad input file: code $code, $err"; fail=1; fi
+if [ $code -ne 1 ] || ! grep -qF "$bad:2: " <<<"$err"; then echo "bad input file: code $code, $err"; fail=1; fi
 [ $fail -eq 0 ] && echo ok
 exit $fail

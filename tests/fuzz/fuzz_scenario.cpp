@@ -18,6 +18,7 @@
 #include "object/object_manager.h"
 #include "player/camera.h"
 #include "player/player.h"
+#include "resource/data_folder.h"
 #include "screen/black_overlays.h"
 
 namespace {
@@ -34,6 +35,7 @@ bool Setup() {
     static NullBuffer sink;
     std::cerr.rdbuf(&sink);
     if (!std::freopen("/dev/null", "w", stdout)) return false;
+    SetDataFolder("/nonexistent/silvermoth-fuzz-data");
     return true;
 }
 
@@ -46,7 +48,7 @@ CObjectBase* BuildWorld(bool checkPointOwner) {
     if (checkPointOwner) {
         auto* point = new CFieldChangeCheckPoint;
         point->kind = Kind::CheckPoint;
-        point->nextLoom = 7;  // no such room: nothing is read
+        point->nextLoom = 1;  // a room of the list, in a data folder that does not exist: nothing is read
         owner = point;
     } else {
         owner = new CObjectBase;

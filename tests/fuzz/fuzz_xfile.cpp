@@ -29,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     const bool ok = ReadXFileMemory(reinterpret_cast<const char*>(data), size, "fuzz.x", &mesh, &error);
     if (ok && !Consistent(mesh)) __builtin_trap();
-    if (!ok && (error.rfind("fuzz.x: ", 0) != 0 || !mesh.vertices.empty())) __builtin_trap();
+    if (!ok && (error.rfind("fuzz.x:", 0) != 0 || !mesh.vertices.empty())) __builtin_trap();
     return 0;
 }

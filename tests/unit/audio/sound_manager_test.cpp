@@ -233,7 +233,7 @@ TEST_F(SoundManagerTest, BadFileGivesSilentVoicesAndOneMessage) {
         {"not a wave", dir.Write("text.wav", "hello, this is no wave"), "not a RIFF WAVE file"},
         {"24-bit",
          dir.Write("deep.wav", Riff(Chunk("fmt ", FormatBlock(1, 1, 8000, 24)) + Chunk("data", Bytes(6)))),
-         "format 1, 1 channels, 24 bits, 8000 Hz cannot be played"},
+         "format 1, 1 channels, 24 bits, 8000 Hz, 3 bytes a frame, 24000 bytes a second cannot be played"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

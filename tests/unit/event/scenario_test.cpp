@@ -120,8 +120,8 @@ TEST_F(ScenarioTest, LinesWithoutAReadableFrameOrAngleAreSkippedWithOneMessageEa
     EXPECT_EQ(Kinds(s), (std::vector<int>{8, 3}));
     EXPECT_EQ(dynamic_cast<CEventPlayerWalk&>(*s.events[0]).angle, -1.0f);
     EXPECT_EQ(UpperBar()->posY, 0.0f);  // the skipped bars-in line was not even bound
-    EXPECT_NE(said.find("Event/Go.txt: line 1: the frame attribute"), std::string::npos) << said;
-    EXPECT_NE(said.find("Event/Go.txt: line 3: the angle attribute"), std::string::npos) << said;
+    EXPECT_NE(said.find("Event/Go.txt:1: the frame attribute"), std::string::npos) << said;
+    EXPECT_NE(said.find("Event/Go.txt:3: the angle attribute"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
 }
 
@@ -158,7 +158,7 @@ TEST_F(ScenarioTest, ARoomChangeOutsideACheckPointsScenarioIsRefusedWhenRead) {
     CScenario s;
     const std::string said = Load(&s, "end,frame(5)\ncamera,frame(0)\nchange,frame(1)\n", fan);
     EXPECT_EQ(Kinds(s), (std::vector<int>{5}));
-    EXPECT_NE(said.find("line 3: \"change,\" belongs in the scenario of a check point"), std::string::npos) << said;
+    EXPECT_NE(said.find(":3: \"change,\" belongs in the scenario of a check point"), std::string::npos) << said;
 }
 
 TEST_F(ScenarioTest, AMissingFileGivesAnEmptyScenarioAndSaysSo) {

@@ -14,6 +14,7 @@
 #include "platform/services.h"
 #include "player/player.h"
 #include "player/player_camera.h"
+#include "resource/data_folder.h"
 #include "unit/event/event_fixture.h"
 
 namespace {
@@ -200,7 +201,7 @@ TEST_F(TimelineTest, TheWorkedExampleCarriesThePlayerIntoTheNextRoom) {
     EXPECT_EQ(f[199].alpha, 0);
     for (CObjectBase* o : CObjectManager::Instance()->FindCheckPoints())
         EXPECT_EQ(static_cast<CFieldChangeCheckPoint*>(o)->active, 1);
-    EXPECT_EQ(CEventManager::Instance().scenarios[0]->fileName, "Event/Next.txt");
+    EXPECT_EQ(CEventManager::Instance().scenarios[0]->fileName, DataPath("Event/Next.txt"));
     EXPECT_EQ(CEventManager::Instance().scenarios[0]->running, 0);
     EXPECT_EQ(stderr_, "");
 }

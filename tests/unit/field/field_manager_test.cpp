@@ -163,13 +163,13 @@ TEST_F(FieldManagerTest, ARoomFileWithoutARoomThatLoadsSaysSo) {
         {"player, pos(0,0,0) ang(0,0,0)\n",
          loft + ": no \"field,\" record could be read; the room has no mesh of its own\n"},
         {"field, name(" + RoomMesh(2) + ") hitcheck(" + RoomHitMesh(2) + ") scale(1,1)\n",
-         loft + ": line 1: \"field,\" record: scale: needs three numbers x,y,z, not 2 in \"1,1\"; line skipped\n" +
+         loft + ":1: \"field,\" record: scale: needs three numbers x,y,z, not 2 in \"1,1\"; line skipped\n" +
              loft + ": no \"field,\" record could be read; the room has no mesh of its own\n"},
         {"field, name(xfile/Field/Gone.x) hitcheck(" + RoomHitMesh(2) + ") scale(1,1,1)\n",
-         DataPath("xfile/Field/Gone.x") + ": file not found\n" + loft +
+         loft + ":1: " + DataPath("xfile/Field/Gone.x") + ": file not found\n" + loft +
              ": the room's mesh did not load; the room is not drawn\n"},
         {"field, name(" + RoomMesh(2) + ") hitcheck(xfile/Field/Gone_Hit.x) scale(1,1,1)\n",
-         DataPath("xfile/Field/Gone_Hit.x") + ": file not found\n" + loft +
+         loft + ":1: " + DataPath("xfile/Field/Gone_Hit.x") + ": file not found\n" + loft +
              ": the room's collision mesh did not load; nothing in the room stops the player\n"},
     };
     CFieldManager* manager = MakeManager();

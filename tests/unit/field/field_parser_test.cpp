@@ -262,28 +262,28 @@ struct RejectCase {
 TEST_F(FieldParserTest, BadLinesAreSkippedWithOneMessageNamingFileLineAndAttribute) {
     const RejectCase cases[] = {
         {"\nbooks, rot(15) pos(2,0,-4) ang(0,30,0)\n",
-         "Field/Test.txt: line 2: \"books,\" record: no num(...); line skipped\n"},
+         "Field/Test.txt:2: \"books,\" record: no num(...); line skipped\n"},
         {"dust, pos(a,0,0) ang(0,0,0)\n",
-         "Field/Test.txt: line 1: \"dust,\" record: pos: \"a\" is not a number; line skipped\n"},
+         "Field/Test.txt:1: \"dust,\" record: pos: \"a\" is not a number; line skipped\n"},
         {"player, pos(0,0,0) ang(0,0)\n",
-         "Field/Test.txt: line 1: \"player,\" record: ang: needs three numbers x,y,z, not 2 in \"0,0\"; "
+         "Field/Test.txt:1: \"player,\" record: ang: needs three numbers x,y,z, not 2 in \"0,0\"; "
          "line skipped\n"},
         {"player, pos(-4,0) ang(0,90,0)\n",
-         "Field/Test.txt: line 1: \"player,\" record: pos: needs three numbers x,y,z, not 2 in \"-4,0\"; "
+         "Field/Test.txt:1: \"player,\" record: pos: needs three numbers x,y,z, not 2 in \"-4,0\"; "
          "line skipped\n"},
         {"dust, pos(1,2,3) ang(0,0,0\n",
-         "Field/Test.txt: line 1: \"dust,\" record: ang: no \")\" closes the value; line skipped\n"},
+         "Field/Test.txt:1: \"dust,\" record: ang: no \")\" closes the value; line skipped\n"},
         {"book, pos(1,2,3) ang(0,90deg,0)\n",
-         "Field/Test.txt: line 1: \"book,\" record: ang: \"90deg\" is not a number; line skipped\n"},
+         "Field/Test.txt:1: \"book,\" record: ang: \"90deg\" is not a number; line skipped\n"},
         {"books, num(3.5) rot(15) pos(2,0,-4) ang(0,30,0)\n",
-         "Field/Test.txt: line 1: \"books,\" record: num: \"3.5\" is not a whole number; line skipped\n"},
+         "Field/Test.txt:1: \"books,\" record: num: \"3.5\" is not a whole number; line skipped\n"},
         {"object, name() pos(0,0,0) ang(0,0,0) scale(1,1,1)\n",
-         "Field/Test.txt: line 1: \"object,\" record: name: the value is empty; line skipped\n"},
+         "Field/Test.txt:1: \"object,\" record: name: the value is empty; line skipped\n"},
         // Optional attributes may be left out, but not left open.
         {"object, name(a.x) pos(0,0,0) ang(0,0,0) scale(1,1,1) flg1(TRUE\n",
-         "Field/Test.txt: line 1: \"object,\" record: flg1: no \")\" closes the value; line skipped\n"},
+         "Field/Test.txt:1: \"object,\" record: flg1: no \")\" closes the value; line skipped\n"},
         {"field, name(a.x) hitcheck(b.x scale(1,1,1)\n",
-         "Field/Test.txt: line 1: \"field,\" record: hitcheck: the value \"b.x scale(1,1,1\" holds a \"(\": "
+         "Field/Test.txt:1: \"field,\" record: hitcheck: the value \"b.x scale(1,1,1\" holds a \"(\": "
          "a \")\" is missing; line skipped\n"},
     };
     for (const RejectCase& c : cases) {
@@ -300,8 +300,8 @@ TEST_F(FieldParserTest, ARecordThatCannotBeReadLeavesTheOthersOfItsLine) {
         {"gate, pos(0,0,0) ang(0,0,0) scale(1,1,1) ondrive(fandoor)", {"gate"}},
     };
     const char* const messages[] = {
-        "Field/Test.txt: line 1: \"fan\" record: no drive(...); record skipped\n",
-        "Field/Test.txt: line 1: \"fan\" record: no event(...); record skipped\n",
+        "Field/Test.txt:1: \"fan\" record: no drive(...); record skipped\n",
+        "Field/Test.txt:1: \"fan\" record: no event(...); record skipped\n",
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         g_built.clear();
@@ -317,7 +317,7 @@ TEST_F(FieldParserTest, ReadingGoesOnAfterABadLine) {
     const std::string err = Read("dust, pos(0,0,0)\r\n"
                                  "dust, pos(1,0,0) ang(0,0,0)\r\n"
                                  "cage pos(2,0,0) ang(0,0,0) scale(1,1,1)");  // no line feed at the end
-    EXPECT_EQ(err, "Field/Test.txt: line 1: \"dust,\" record: no ang(...); line skipped\n");
+    EXPECT_EQ(err, "Field/Test.txt:1: \"dust,\" record: no ang(...); line skipped\n");
     EXPECT_EQ(g_built, (std::vector<std::string>{"dust,", "cage"}));
     ASSERT_EQ(g_records.size(), 2u);
     EXPECT_EQ(g_records[1].scale, D3DXVECTOR3(1, 1, 1));  // the carriage returns did not reach the values
@@ -330,8 +330,8 @@ TEST_F(FieldParserTest, KindsNotInTheGameYetAreReportedOncePerKind) {
     const std::string err = Read("gate," + p + " ondrive(door)\n" + "gate," + p + " ondrive(door)\n" +
                                  "flybox," + p + "\n" + "cage" + p + "\n");
     EXPECT_EQ(err,
-              "Field/Test.txt: line 1: \"gate\" records cannot be built yet; skipped (said once per file)\n"
-              "Field/Test.txt: line 3: \"flybox\" records cannot be built yet; skipped (said once per file)\n");
+              "Field/Test.txt:1: \"gate\" records cannot be built yet; skipped (said once per file)\n"
+              "Field/Test.txt:3: \"flybox\" records cannot be built yet; skipped (said once per file)\n");
     EXPECT_EQ(g_built, (std::vector<std::string>{"cage"}));
 }
 

@@ -101,7 +101,7 @@ TEST_F(FieldPopulationTest, StacksOfNoBooksOrTooManyMakeNothing) {
                    "books, num(-2) rot(15) pos(0,0,0) ang(0,0,0)\n"),
               "");
     EXPECT_EQ(Read("books, num(1001) rot(15) pos(0,0,0) ang(0,0,0)\n"),
-              "Field/Test.txt: line 1: \"books,\" record: num(1001) is more than 1000 books; line skipped\n");
+              "Field/Test.txt:1: \"books,\" record: num(1001) is more than 1000 books; line skipped\n");
     EXPECT_TRUE(World().empty());
 }
 
@@ -179,7 +179,7 @@ TEST_F(FieldPopulationTest, PlayerRecordsPlaceThePlayerAndTheLastOneWins) {
 
 TEST_F(FieldPopulationTest, APlayerRecordWithoutAPlayerIsReported) {
     EXPECT_EQ(Read("player, pos(0,1,-10) ang(0,180,0)\n"),
-              "Field/Test.txt: line 1: \"player,\" record but no player in the world; skipped\n");
+              "Field/Test.txt:1: \"player,\" record but no player in the world; skipped\n");
 }
 
 TEST_F(FieldPopulationTest, TheRoomRecordHandsOverMeshesAndScale) {
@@ -195,7 +195,7 @@ TEST_F(FieldPopulationTest, TheRoomRecordHandsOverMeshesAndScale) {
 TEST_F(FieldPopulationTest, ARoomRecordWithoutCollisionMeshSaysSo) {
     RecordedRoom room;
     EXPECT_EQ(Read("\nfield, name(xfile/Field/Room.x) scale(1,1,1)\n", &room),
-              "Field/Test.txt: line 2: \"field,\" record names no collision mesh (hitcheck(...)); nothing in the "
+              "Field/Test.txt:2: \"field,\" record names no collision mesh (hitcheck(...)); nothing in the "
               "room stops the player\n");
     EXPECT_EQ(room.calls, 1);
     EXPECT_EQ(MeshName(room.mesh), "xfile/Field/Room.x");
@@ -204,7 +204,7 @@ TEST_F(FieldPopulationTest, ARoomRecordWithoutCollisionMeshSaysSo) {
 
 TEST_F(FieldPopulationTest, ARoomRecordWithNoRoomToTakeItIsReported) {
     EXPECT_EQ(Read("field, name(xfile/Field/Room.x) hitcheck(xfile/Field/Room_Hit.x) scale(1,1,1)\n"),
-              "Field/Test.txt: line 1: \"field,\" records cannot be built yet; skipped (said once per file)\n");
+              "Field/Test.txt:1: \"field,\" records cannot be built yet; skipped (said once per file)\n");
 }
 
 }  // namespace

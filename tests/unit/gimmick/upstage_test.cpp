@@ -143,10 +143,10 @@ TEST_F(UpStageTest, TheRoomRecordBringsAStartOutsideTheCycleIntoIt) {
     const Case cases[] = {
         {"upstage, pos(1,2,3) frame(50) flg1(TRUE) ondrive(lift)\n", 50, ""},
         {"upstage, pos(1,2,3) frame(1000) flg1(TRUE) ondrive(lift)\n", 40,
-         "Field/Test.txt: line 1: \"upstage,\" record: frame(1000) is outside the cycle of 480 frames; the stage "
+         "Field/Test.txt:1: \"upstage,\" record: frame(1000) is outside the cycle of 480 frames; the stage "
          "starts at frame 40\n"},
         {"upstage, pos(1,2,3) frame(-10) ondrive(lift)\n", 470,
-         "Field/Test.txt: line 1: \"upstage,\" record: frame(-10) is outside the cycle of 480 frames; the stage "
+         "Field/Test.txt:1: \"upstage,\" record: frame(-10) is outside the cycle of 480 frames; the stage "
          "starts at frame 470\n"},
     };
     for (const Case& c : cases) {

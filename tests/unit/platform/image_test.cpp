@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -97,7 +98,12 @@ TEST(Image, BadFilesAreRefusedWithTheirName) {
         {"empty.png", "", Case::File, "empty"},
         {"text.png", "this is not a picture\n", Case::File, "not a PNG or BMP"},
         {"truncated.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 29),
-         Case::File, "cannot decode"},
+         Case::File, "cut off"},
+        // Found by fuzzing: stb made room for the gigabyte the data chunk claims before reading it.
+        {"claims_a_gigabyte.png",
+         std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0\x1f\xf3\xff\x61"
+                     "\x40\0\0\0IDATx\x9c\x63\0", 45),
+         Case::File, "chunk \"IDAT\" claims 1073741824 bytes, 4 follow"},
         {"bmp_header_only.bmp", "BM\x36\0\0\0\0\0\0\0\x36\0\0\0", Case::File, "BMP"},
     };
     for (const Case& c : cases) {
@@ -112,6 +118,33 @@ TEST(Image, BadFilesAreRefusedWithTheirName) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
         std::filesystem::remove_all(path);
     }
+}
+
+// An empty IDAT chunk is allowed and carries nothing. Found by fuzzing: before any data, stb's
+// decoder copied it from a null buffer (undefined behaviour the sanitizers report).
+TEST(Image, EmptyDataChunksAreAllowedAndChangeNothing) {
+    Image image;
+    image.width = 2;
+    image.height = 2;
+    image.rgba = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 255, 255, 255, 255};
+    const std::string path = TempPath("empty_idat.png");
+    std::string error;
+    ASSERT_TRUE(SavePng(path, image, &error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    ASSERT_GT(png.size(), 45u);
+    const std::string emptyData("\0\0\0\0IDAT\x35\xAF\x06\x1E", 12);  // length 0, type, CRC
+    const size_t afterHeader = 8 + 25;  // signature, IHDR
+    const size_t beforeEnd = png.size() - 12;  // IEND
+    const std::string withEmpty = png.substr(0, afterHeader) + emptyData + emptyData +
+                                  png.substr(afterHeader, beforeEnd - afterHeader) + emptyData + png.substr(beforeEnd);
+    Image back;
+    ASSERT_TRUE(LoadImageMemory(reinterpret_cast<const unsigned char*>(withEmpty.data()), withEmpty.size(), &back,
+                                &error))
+        << error;
+    EXPECT_EQ(back.width, 2);
+    EXPECT_EQ(back.rgba, image.rgba);
 }
 
 TEST(Image, SavePngRefusesInconsistentPictures) {

@@ -34,8 +34,8 @@ TEST(InputScript, RejectsBadLinesNamingFileAndLine) {
         const char* text;
         const char* expected;
     } cases[] = {
-        {"1 key W down\nx key W down\n", "test.txt: line 2: the frame number"},
-        {"0 key W down\n", "line 1: the frame number"},
+        {"1 key W down\nx key W down\n", "test.txt:2: the frame number"},
+        {"0 key W down\n", ":1: the frame number"},
         {"1 key WW down\n", "unknown key"},
         {"1 key W sideways\n", "expected down or up"},
         {"1 button right down\n", "only the left button"},
@@ -67,7 +67,7 @@ TEST(InputScript, LoadsAFileAndNamesOneThatCannotBeRead) {
     const std::pair<std::string, std::string> failures[] = {
         {dir + "/missing.txt", dir + "/missing.txt: file not found"},
         {dir + "/folder.txt", dir + "/folder.txt: is a folder, not a file"},
-        {dir + "/bad.txt", dir + "/bad.txt: line 2: expected \"FRAME key"},
+        {dir + "/bad.txt", dir + "/bad.txt:2: expected \"FRAME key"},
     };
     for (const auto& [path, message] : failures) {
         std::vector<InputEvent> events;
@@ -115,6 +115,19 @@ TEST(InputScript, MouseMovesTheCursorRelatively) {
     input.GetCursorPos(&x, &y);
     EXPECT_EQ(x, 324);
     EXPECT_EQ(y, 240);
+}
+
+// A file may pile any number of the largest motions into one frame: the cursor stops at the ends
+// of its range instead of overflowing, here or in the camera that subtracts the screen's centre.
+TEST(InputScript, PiledUpMotionStopsAtTheEndsOfTheRange) {
+    std::string text;
+    for (int i = 0; i < 30000; ++i) text += "1 mouse 100000 -100000\n";
+    CInputScript input(Parse(text));
+    input.BeginFrame(1);
+    int x = 0, y = 0;
+    input.GetCursorPos(&x, &y);
+    EXPECT_EQ(x, kScriptCursorLimit);
+    EXPECT_EQ(y, -kScriptCursorLimit);
 }
 
 // What the game sees through the recorder, it must see again when the recording is played back.

@@ -184,7 +184,7 @@ TEST(XFile, SixteenBitIndexLimitCountsSplitVertices) {
     EXPECT_TRUE(ReadText(ManyVertices(false), &data, &error)) << error;
     EXPECT_EQ(data.vertices.size(), 65535u);
     EXPECT_FALSE(ReadText(ManyVertices(true), &data, &error));
-    EXPECT_EQ(error, "mem.x: line 2: more than 65535 vertices (indices are 16-bit)");
+    EXPECT_EQ(error, "mem.x:2: more than 65535 vertices (indices are 16-bit)");
     EXPECT_TRUE(data.vertices.empty());
 }
 
@@ -294,7 +294,7 @@ TEST(XFile, BrokenFilesNameTheFileAndLine) {
         XMeshData data;
         std::string error;
         EXPECT_FALSE(ReadText(c.text, &data, &error)) << c.what;
-        const std::string prefix = "mem.x: line " + std::to_string(c.line) + ": ";
+        const std::string prefix = "mem.x:" + std::to_string(c.line) + ": ";
         EXPECT_EQ(error.rfind(prefix, 0), 0u) << c.what << ": " << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
         EXPECT_TRUE(data.vertices.empty() && data.indices.empty() && data.materials.empty()) << c.what;
@@ -320,7 +320,7 @@ TEST(XFile, ErrorsFromFilesCarryThePath) {
     std::string error;
     const std::string path = Fixture("../texture/Rows3x2.bmp");
     EXPECT_FALSE(ReadXFile(path, &data, &error));
-    EXPECT_EQ(error, path + ": line 1: not an X file (no 'xof ' header)");
+    EXPECT_EQ(error, path + ":1: not an X file (no 'xof ' header)");
 }
 
 }  // namespace

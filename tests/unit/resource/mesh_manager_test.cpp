@@ -118,7 +118,7 @@ TEST_F(MeshCacheTest, BrokenFilesLeaveAnEmptyEntryThatIsNotRetried) {
     const Case cases[] = {
         {"missing", nullptr, "file not found"},
         {"folder", nullptr, "is a folder, not a file", true},
-        {"truncated", "xof 0303txt 0032\nMesh {\n 3;\n 0;0;0;,\n 1;0;0;,\n 0;1;", "line 6: file ends"},
+        {"truncated", "xof 0303txt 0032\nMesh {\n 3;\n 0;0;0;,\n 1;0;0;,\n 0;1;", ":6: file ends"},
         {"binary", "xof 0303bin 0032\1\2\3\4", "binary"},
     };
     for (const Case& c : cases) {
@@ -128,7 +128,7 @@ TEST_F(MeshCacheTest, BrokenFilesLeaveAnEmptyEntryThatIsNotRetried) {
         testing::internal::CaptureStderr();
         CMeshData* mesh = CMeshManager::Instance()->GetMesh(&directX, path);
         const std::string messages = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(messages.rfind(path + ": ", 0), 0u) << c.what << ": " << messages;
+        EXPECT_EQ(messages.rfind(path + ":", 0), 0u) << c.what << ": " << messages;
         EXPECT_NE(messages.find(c.reason), std::string::npos) << c.what << ": " << messages;
         EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 1) << c.what;
         EXPECT_FALSE(mesh->loaded);
