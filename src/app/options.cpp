@@ -6,11 +6,7 @@
 const char* const kUsage =
     "usage: silvermoth [--windowed | --fullscreen] [--data DIR] [--seed N] [--headless] [--input FILE]\n"
     "                  [--record FILE] [--frames N] [--trace FILE] [--screenshot FRAME:FILE]...\n"
-<<<<<<< HEAD
-    "                  [--room N] [--view-mesh FILE] [--reset-settings] [--help] [--version]";
-=======
-    "                  [--room N] [--view-mesh FILE] [--check-data] [--help] [--version]";
->>>>>>> wt-robust
+    "                  [--room N] [--view-mesh FILE] [--check-data] [--reset-settings] [--help] [--version]";
 
 const char* const kHelp =
     "  --windowed, --fullscreen   answer the start-up question without asking\n"
@@ -27,12 +23,9 @@ const char* const kHelp =
     "  --screenshot FRAME:FILE    save the 640 x 480 picture of that frame as PNG (needs a window)\n"
     "  --room N                   start the game directly in room N (0-4)\n"
     "  --view-mesh FILE           show one mesh of the data folder, lit as in the game\n"
-<<<<<<< HEAD
-    "  --reset-settings           forget the settings file (screen, volumes, mouse) and start afresh\n"
-=======
     "  --check-data               read every room, scenario, mesh, texture and sound of the data folder,\n"
     "                             print each problem as file:line: message and end (1 if any)\n"
->>>>>>> wt-robust
+    "  --reset-settings           forget the settings file (screen, volumes, mouse) and start afresh\n"
     "  --help, --version          print this help or the version and end\n"
     "exit codes: 0 normal end, 1 start-up failure, a screenshot not taken or a data problem found,\n"
     "            2 bad flags";

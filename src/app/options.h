@@ -21,11 +21,8 @@ struct Options {
     std::vector<std::pair<uint64_t, std::string>> screenshots;  // frame, PNG file
     int room = -1;  // start the game scene directly in this room
     std::string viewMesh;  // show one mesh instead of the game
-<<<<<<< HEAD
     bool resetSettings = false;  // forget the settings file before starting
-=======
     bool checkData = false;  // check the data folder instead of playing
->>>>>>> wt-robust
     bool help = false;
     bool version = false;
 };

@@ -188,11 +188,10 @@ CInputScript::CInputScript(std::vector<InputEvent> events) : events_(std::move(e
 void CInputScript::BeginFrame(uint64_t frame) {
     for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) {
         const InputEvent& e = events_[next_];
-<<<<<<< HEAD
         switch (e.type) {
             case InputEvent::Type::Mouse:
-                cursorX_ += e.dx;
-                cursorY_ += e.dy;
+                cursorX_ = MovedCursor(cursorX_, e.dx);
+                cursorY_ = MovedCursor(cursorY_, e.dy);
                 continue;
             case InputEvent::Type::Focus:
                 focused_ = e.down;
@@ -210,12 +209,6 @@ void CInputScript::BeginFrame(uint64_t frame) {
                 pad_.axes[e.index] = e.dx;
                 continue;
             case InputEvent::Type::Key: break;
-=======
-        if (e.type == InputEvent::Type::Mouse) {
-            cursorX_ = MovedCursor(cursorX_, e.dx);
-            cursorY_ = MovedCursor(cursorY_, e.dy);
-            continue;
->>>>>>> wt-robust
         }
         held_[e.vk] = e.down;
         if (e.down) pressed_[e.vk] = true;
