@@ -170,6 +170,9 @@ int main(int argc, char** argv) {
     } else {
         p.liveInput = std::make_unique<CInputSDL>();
         p.liveInput->SetMouseSensitivity(float(settings.mouseSensitivity));
+        // A run that ends by itself (--frames: screenshots, tests whose windows share one X server)
+        // is not paused when some other window takes the focus.
+        p.liveInput->SetFollowsFocus(options.frames == 0);
         p.window = CreateWindowSDL(p.liveInput.get(), &error);
         if (!p.window) std::fprintf(stderr, "silvermoth: %s\n", error.c_str());
         if (p.window && !scripted) CInputSDL::EnablePads();

@@ -258,6 +258,7 @@ void CInputSDL::TakeMouse(bool take) {
 }
 
 void CInputSDL::FocusChange(bool focused) {
+    if (!followsFocus_) return;
     focused_ = focused;
     if (!focused) ReleaseAllKeys();
     UpdateMouse();

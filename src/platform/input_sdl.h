@@ -33,6 +33,8 @@ public:
     void ShowCursor(bool show) override;
     const GamepadState& Pad() const override { return pad_; }
     bool Focused() const override { return focused_ && !minimised_; }
+    // Off: the window system's focus changes are ignored (the window counts as focused).
+    void SetFollowsFocus(bool follows) { followsFocus_ = follows; }
     void ReleaseMouse(bool release) override;
     bool MouseTaken() const override { return relative_; }
 
@@ -75,6 +77,7 @@ private:
     bool hidden_ = false;
     bool relative_ = false;
     bool focused_ = true;
+    bool followsFocus_ = true;
     bool minimised_ = false;
     bool released_ = false;  // the game is paused: the mouse is the player's
     float sensitivity_ = 1.0f;
