@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays one replay (an input file of tests/replays/) headless and checks it from the trace: the
-# scenes and rooms it passes through, in order, are those its "# visits:" line lists, and the
-# character never sinks below the floor of the room it is in. The replay's "# args:" line gives
+# scenes and rooms it passes through, in order, are those its "# visits:" line lists, the
+# character never sinks below the floor of the room it is in, and nothing is said on stderr. The replay's "# args:" line gives
 # the flags it was recorded with (--room N --seed S); without --room it starts on the title.
 #   check.sh EXE DATA REPLAY
 set -uo pipefail
@@ -17,6 +17,8 @@ visits=$(sed -n 's/^# visits: *//p' "$replay" | head -1)
 "$exe" --headless --data "$data" $args --input "$replay" --trace "$out/trace.jsonl" >/dev/null 2>"$out/stderr"
 code=$?
 [ $code -eq 0 ] || { echo "the game ended with code $code:"; head -40 "$out/stderr"; exit 1; }
+# Every room, scenario and asset the replay passes through reads cleanly: not one message.
+[ ! -s "$out/stderr" ] || { echo "the game said on standard error:"; head -20 "$out/stderr"; exit 1; }
 
 # The lowest the character's centre may go in each room: its floor (or the bottom of its pits) plus
 # the 0.7 it stands above it, less a little.
