@@ -4,12 +4,20 @@
 #include "app/scene.h"
 #include "effect/effect_shadow.h"
 #include "object/object_manager.h"
+#include "object/player_collision.h"
 #include "player/player.h"
 #include "resource/mesh_manager.h"
 
 namespace {
 
 CMeshData* GetMesh(CDirectX* device, const char* name) { return CMeshManager::Instance()->GetMesh(device, name); }
+
+const CObjectBase* Room() {
+    for (const CObjectBase* object : CObjectManager::Instance()->objects) {
+        if (object->kind == Kind::FieldManager) return object;
+    }
+    return nullptr;
+}
 
 // The shadow's destructor lets its box know; the box's destructor lets the shadow know.
 class CBoxShadow : public CEffectObjectShadow {
@@ -66,13 +74,32 @@ void CGimmickFlyBox::Blow(CPlayer& player) {
         rideSpeed += rideAccel;
         if (rideSpeed > rideMaxSpeed) rideSpeed = rideMaxSpeed;
         const D3DXVECTOR3 step = wind * rideSpeed;
+        if (RoomAhead(-step)) return;
         player.position -= step;
         position -= step;
         return;
     }
     if (distance <= 0) return;  // the player inside the box: no way to tell where it is blown
     const D3DXVECTOR3 away = toBox / distance;
-    if (D3DXVec3Dot(&wind, &away) >= kBlowCosine) position += wind * kBlownSpeed;
+    if (D3DXVec3Dot(&wind, &away) >= kBlowCosine && !RoomAhead(wind * kBlownSpeed)) position += wind * kBlownSpeed;
+}
+
+// A box drifts through the air, not through the room: a wall or the side of a pit within its half
+// width (corner to centre) and the coming step, at the height of its middle, stops it. Without
+// this a box blown into a wall sank into it out of reach, and a room that needs the box was lost.
+bool CGimmickFlyBox::RoomAhead(const D3DXVECTOR3& step) const {
+    const CObjectBase* room = Room();
+    const float length = D3DXVec3Length(&step);
+    if (!room || !room->hitMesh || length <= 0) return false;
+    D3DXMATRIX inverse;
+    if (!D3DXMatrixInverse(&inverse, nullptr, &room->world)) return false;
+    const D3DXVECTOR3 middle = position + D3DXVECTOR3(0, kMiddleHeight * scale.y, 0);
+    const D3DXVECTOR3 direction = step / length;
+    D3DXVECTOR3 origin, along;
+    D3DXVec3TransformCoord(&origin, &middle, &inverse);
+    D3DXVec3TransformNormal(&along, &direction, &inverse);
+    const RayHit hit = IntersectMesh(*room->hitMesh, origin, along);
+    return hit.hit && hit.distance <= kHalfDiagonal * scale.x + length;
 }
 
 void CGimmickFlyBox::Bob() {

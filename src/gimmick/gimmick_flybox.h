@@ -23,6 +23,10 @@ public:
     static constexpr const char* kShadowTexture = "texture/Effect/BoxShadow.png";
     static constexpr float kWindRange = 10.0f;
     static constexpr float kBlownSpeed = 0.04f;
+    // The crate's size for meeting the room: its half diagonal and the height of its middle, in
+    // units of its scale (it is 1 x 0.6 x 1 from its origin up).
+    static constexpr float kHalfDiagonal = 0.71f;
+    static constexpr float kMiddleHeight = 0.3f;
     static constexpr float kBlowCosine = 0.2f;  // about 78 degrees either side of the wind
     static constexpr float kRotorStep = 20.0f;
 
@@ -49,6 +53,7 @@ public:
 
 private:
     void Blow(CPlayer& player);
+    bool RoomAhead(const D3DXVECTOR3& step) const;
     void Bob();
     void Place();
 };

@@ -34,6 +34,49 @@ protected:
     CMeshData floor = FloorQuad(20.0f, 0.0f);
 };
 
+// The floor and, across the way at z = 3, a wall 5 high, both faces of it.
+CMeshData FloorAndWall() {
+    CMeshData mesh = FloorQuad(20.0f, 0.0f);
+    const uint16_t base = static_cast<uint16_t>(mesh.vertices.size());
+    for (const auto& [x, y] : {std::pair{-10.0f, 0.0f}, {10.0f, 0.0f}, {10.0f, 5.0f}, {-10.0f, 5.0f}})
+        mesh.vertices.push_back(GimmickVertex(x, y, 3));
+    for (uint16_t i : {0, 3, 2, 0, 2, 1, 0, 1, 2, 0, 2, 3}) mesh.indices.push_back(static_cast<uint16_t>(base + i));
+    mesh.faceMaterial.assign(mesh.FaceCount(), 0);
+    mesh.faceNormals.clear();
+    mesh.CreateNormal();
+    return mesh;
+}
+
+// Blown at a wall, or ridden backward into one, a box stops at the wall instead of sinking into
+// it out of reach; the rider stops with it.
+TEST_F(FlyBoxTest, ABoxStopsAtTheRoomsWalls) {
+    CMeshData room = FloorAndWall();
+    {
+        SCOPED_TRACE("blown");
+        FallingPlayer* player = AddPlayer({0, 0.7f, -4});
+        AddRoom(&room);
+        player->isFanOn = 1;
+        CGimmickFlyBox* box = AddBox({0, 0.7f, 0});
+        for (int frame = 0; frame < 200; ++frame) Frame();  // 8 units of wind
+        EXPECT_GT(box->position.z, 2.0f) << "it drifted up to the wall";
+        EXPECT_LE(box->position.z, 3 - 0.71f + 1e-4f) << "and stopped a half diagonal before it";
+    }
+    manager->ResetForTests();
+    {
+        SCOPED_TRACE("ridden");
+        FallingPlayer* player = AddPlayer({0, 3.2f, 0});
+        AddRoom(&room);
+        CGimmickFlyBox* box = AddBox({0, 2, 0});
+        Frame();
+        player->rotation.y = 180;  // facing away from the wall: the ride goes towards it
+        player->isFanOn = 1;
+        for (int frame = 0; frame < 300; ++frame) Frame();
+        EXPECT_GT(box->position.z, 2.0f);
+        EXPECT_LE(box->position.z, 3 - 0.71f + 1e-4f);
+        EXPECT_NEAR(player->position.z, box->position.z, 1e-3) << "the rider stays on it";
+    }
+}
+
 TEST_F(FlyBoxTest, BobsUpByPoint45AndBackEvery120Updates) {
     AddPlayer({30, 0.7f, 30});  // far away, fan down
     CGimmickFlyBox* box = AddBox({0, 2, 0});

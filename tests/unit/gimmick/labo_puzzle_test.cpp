@@ -41,8 +41,8 @@ TEST_F(LaboPuzzleTest, BlowingTheFanFromTheGalleryOpensTheGate) {
     ASSERT_NE(fan, nullptr);
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(fan->driveName, gate->ondriveName);
-    // On the gallery (top 2.0) between the fan and the west wall, facing east into the fan.
-    player->position = D3DXVECTOR3(-17, 2.7f, -14);
+    // On the gallery (top 3.4) between the fan and the west wall, facing east into the fan.
+    player->position = D3DXVECTOR3(-17, 4.1f, -14);
     D3DXMatrixRotationY(&player->bodyRotation, 90 * kDegToRad);
     handFan.isBlowing = 1;
     const float closed = gate->position.y;
