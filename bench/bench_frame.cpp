@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "app/scene_game.h"
 #include "app/scene_manager.h"
 #include "audio/sound_manager.h"
 #include "object/object_manager.h"
@@ -39,7 +40,7 @@ public:
 CPlayer* Player() { return dynamic_cast<CPlayer*>(CObjectManager::Instance()->GetPlayer()); }
 
 // Holds W from frame 1 and steers with the mouse, as a player would, toward the next of twelve
-// points round a circle of radius 4 on the open floor between the start, the gallery steps and
+// points round a circle of radius 3.5 on the open floor between the start, the gallery steps and
 // the benches: the walk goes round for as long as the benchmark runs instead of ending against
 // a wall.
 class CircleWalk : public IInput {
@@ -69,7 +70,7 @@ public:
     void ShowCursor(bool) override {}
 
 private:
-    static constexpr float kCentreX = -1, kCentreZ = -3, kRadius = 4;
+    static constexpr float kCentreX = 0.5f, kCentreZ = -3, kRadius = 3.5f;
     CInputScript keys_{{InputEvent{1, InputEvent::Type::Key, 'W', true, 0, 0}}};
     int next_ = 0;
     int cursorX_ = 320, cursorY_ = 240;
@@ -95,7 +96,7 @@ std::string GimmickDataFolder() {
 // `vk` is held from frame 1 and never let go (0 holds nothing); a walker walks round instead.
 // `warmUp` frames run before the measured ones.
 void RunGameFrames(benchmark::State& state, int vk, bool walk = false, const std::string& data = SM_DATA_DIR,
-                   uint64_t warmUp = 90) {
+                   uint64_t warmUp = 90, int room = 0) {
     std::error_code ec;
     if (data.empty() || !std::filesystem::is_directory(std::filesystem::path(data) / "xfile", ec)) {
         state.SkipWithError("no generated data");
@@ -120,6 +121,7 @@ void RunGameFrames(benchmark::State& state, int vk, bool walk = false, const std
     services.seed = 1;
     InstallPlatform(services);
 
+    SceneGame::SetStartRoom(room);
     SceneManager manager;
     if (!manager.Startup(SceneManager::FullScreen::No, 1)) {
         state.SkipWithError("no device");
@@ -155,6 +157,7 @@ void RunGameFrames(benchmark::State& state, int vk, bool walk = false, const std
     CTextureManager::Instance()->Reset();
     CSoundManager::ResetForTests();
     InstallPlatform(PlatformServices{});
+    SceneGame::SetStartRoom(0);
 }
 
 void BM_GameFrameStanding(benchmark::State& state) { RunGameFrames(state, 0); }
@@ -163,10 +166,14 @@ void BM_GameFrameBlowing(benchmark::State& state) { RunGameFrames(state, VK_LBUT
 // The fan held up from the start before the standing fan: by frame 400 it has switched on, the
 // gate is rising and the wheel turns; the lifts and the steam run throughout.
 void BM_GameFrameGimmicks(benchmark::State& state) { RunGameFrames(state, VK_LBUTTON, false, GimmickDataFolder(), 400); }
+// The heaviest room: the boiler room standing at its start, its boilers hissing (the rotor not
+// yet blown: the three big ones are still cold) and the lifts at rest.
+void BM_GameFrameBoilerRoom(benchmark::State& state) { RunGameFrames(state, 0, false, SM_DATA_DIR, 90, 4); }
 
 BENCHMARK(BM_GameFrameStanding)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameWalking)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameBlowing)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameGimmicks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameBoilerRoom)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
