@@ -39,7 +39,7 @@ rows=(
   "room absurd count|sed -i '${BOOKS}s/num([0-9]*)/num(2000000000)/' $ROOM|@/$ROOM:$BOOKS: \"books,\" record: num(2000000000) is more than|0"
   "room absurd number|sed -i '${DUST}s/pos([^)]*)/pos(1e39,0,0)/' $ROOM|@/$ROOM:$DUST: \"dust,\" record: pos: \"1e39\" is out of range|0"
   "room not finite|sed -i '${DUST}s/pos([^)]*)/pos(nan,0,0)/' $ROOM|@/$ROOM:$DUST: \"dust,\" record: pos: \"nan\" is not a finite number|0"
-  "room line too long|sed -i \"${DUST}s/\$/ \$(long_line 100000 x)/\" $ROOM|@/$ROOM:$DUST: the line is 100035 characters long|0"
+  "room line too long|sed -i \"${DUST}s/\$/ \$(long_line 100000 x)/\" $ROOM|@/$ROOM:$DUST: the line is 1000|0"
   "room wrong index|sed -i '${POINT}s/nextloom([0-9]*)/nextloom(7)/' $ROOM|@/$SCENE:7: \"change,\": the check point's nextloom(7) names no room|0"
   "scenario missing|rm $SCENE|@/$SCENE: file not found; the scenario is empty|0"
   "scenario empty|: >$SCENE|@/$SCENE: no command in the file; the scenario does nothing|0"

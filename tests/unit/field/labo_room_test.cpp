@@ -96,7 +96,7 @@ TEST_F(LaboRoomTest, EveryLineIsUnderstoodAndTheRoomIsFurnished) {
     EXPECT_EQ(room_.hitMesh ? room_.hitMesh->fileName : "", "xfile/Field/Labo_Hit.x");
     EXPECT_EQ(room_.scale, D3DXVECTOR3(1, 1, 1));
     EXPECT_EQ(player_->position, D3DXVECTOR3(0, 0.7f, -12));
-    EXPECT_EQ(CountOf<CObjectDust>(), 6u);
+    EXPECT_EQ(CountOf<CObjectDust>(), 7u);  // four in the arch of dust, three on the floor
     EXPECT_EQ(CountOf<CObjectCage>(), 4u);
     EXPECT_EQ(CountOf<CObject>(), 17u);  // fourteen books and three pieces of apparatus
 
@@ -184,7 +184,7 @@ TEST(LaboRoomLayout, EverythingStandsOnASurfaceOfTheRoom) {
             << (hit.hit ? hit.distance - kAbove : -1.0f) << " above the surface below it";
         ++checked;
     }
-    EXPECT_EQ(checked, 24u);  // every record but the room and the player start
+    EXPECT_EQ(checked, 25u);  // every record but the room and the player start
 }
 
 }  // namespace
