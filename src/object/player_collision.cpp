@@ -141,6 +141,9 @@ void CPlayerCollision::ResolvePlayer() {
     // down, it would sink into its floor, be lifted out again next frame and bob, or sink a little
     // more each frame and fall through.
     if (standing && u.y < 0) u = D3DXVECTOR3(0, 0, 0);
+    // Nor does it push a player in the air (just jumped under a bench top) lower than standing on
+    // the floor below: pushed all the way, its centre went under its standing height for a frame.
+    if (u.y < 0 && down->hitObject) u.y = std::max(u.y, std::min(kStandHeight - down->distance, 0.0f));
     D3DXVECTOR3& p = player->position;
     p = D3DXVECTOR3(p.x + (u.x + f.x), p.y + (u.y + (f.y + lift)), p.z + (u.z + f.z));
     player->groundDistance = groundDistance;

@@ -294,7 +294,9 @@ TEST_F(PlayerCollisionTest, AFlattenedDustPileStopsBeingTestedInTheSameFrame) {
 // Something lower than the reach above a standing player does not push it into its floor. The old
 // response did: under a bench top it sank and was lifted again every other frame, and at the edge
 // of a step it had slipped into (the step's top just above its centre) it sank a little more each
-// frame until it fell through the room's floor. In the air a low ceiling still pushes down.
+// frame until it fell through the room's floor. Just after a jump under a bench top (the centre
+// 0.2 up, the top 0.5 above it) the push went 0.3 below standing height for a frame. In the air a
+// low ceiling still pushes down, as far as standing height above the floor below.
 TEST_F(PlayerCollisionTest, AStandingPlayerIsNotPushedIntoItsFloorByWhatIsAboveIt) {
     struct Case {
         const char* name;
@@ -304,6 +306,7 @@ TEST_F(PlayerCollisionTest, AStandingPlayerIsNotPushedIntoItsFloorByWhatIsAboveI
     const Case cases[] = {
         {"under a bench top 0.7 above the centre", 0.7f, 1.4f, 0.7f},
         {"landing just under the top of a step it slipped into", 0.5f, 0.55f, 0.7f},
+        {"just jumped under a bench top 0.5 above the centre", 0.9f, 1.4f, 0.7f},
         {"in the air, a ceiling 0.4 above pushes down", 3.0f, 3.4f, 2.4f},
     };
     for (const Case& c : cases) {
