@@ -15,6 +15,32 @@ constexpr float kStandHeight = 0.7f;  // the body's centre above the floor when 
 constexpr float kWallReach = 1.0f;    // the centre stays this far from walls ahead and from ceilings
 // Below this cosine between a ray and the face it hit, the face is seen edge-on and pushes nothing.
 constexpr float kMinFacing = 1e-4f;
+// A push sideways stops this far before a wall of the room in its way.
+constexpr float kPushWallGap = 0.3f;
+
+// The sideways part of a push, cut short where the room's collision mesh lies across it: a push
+// off an object's face goes along that face's normal, not where the forward ray looks, and could
+// carry the player through a wall beside it (seen off a floating crate beside a pit's wall).
+D3DXVECTOR3 ClippedByRoom(const D3DXVECTOR3& from, D3DXVECTOR3 push) {
+    const float length = std::hypot(push.x, push.z);
+    if (length <= 0) return push;
+    const CObjectBase* room = nullptr;
+    for (const CObjectBase* object : CObjectManager::Instance()->objects) {
+        if (object->kind == Kind::FieldManager) room = object;
+    }
+    D3DXMATRIX inverse;
+    if (!room || !room->hitMesh || !D3DXMatrixInverse(&inverse, nullptr, &room->world)) return push;
+    const D3DXVECTOR3 direction(push.x / length, 0, push.z / length);
+    D3DXVECTOR3 origin, along;
+    D3DXVec3TransformCoord(&origin, &from, &inverse);
+    D3DXVec3TransformNormal(&along, &direction, &inverse);
+    const RayHit hit = IntersectMesh(*room->hitMesh, origin, along);
+    if (!hit.hit || hit.distance >= length + kPushWallGap) return push;
+    const float allowed = std::max(hit.distance - kPushWallGap, 0.0f);
+    push.x = direction.x * allowed;
+    push.z = direction.z * allowed;
+    return push;
+}
 
 struct RayLayout {
     int32_t id;
@@ -145,7 +171,8 @@ void CPlayerCollision::ResolvePlayer() {
     // the floor below: pushed all the way, its centre went under its standing height for a frame.
     if (u.y < 0 && down->hitObject) u.y = std::max(u.y, std::min(kStandHeight - down->distance, 0.0f));
     D3DXVECTOR3& p = player->position;
-    p = D3DXVECTOR3(p.x + (u.x + f.x), p.y + (u.y + (f.y + lift)), p.z + (u.z + f.z));
+    const D3DXVECTOR3 push = ClippedByRoom(p, D3DXVECTOR3(u.x + f.x, 0, u.z + f.z));
+    p = D3DXVECTOR3(p.x + push.x, p.y + (u.y + (f.y + lift)), p.z + push.z);
     player->groundDistance = groundDistance;
 }
 

@@ -398,6 +398,31 @@ TEST_F(PlayerCollisionTest, ThePlayerWalkingIntoARotatedWallStopsAlongTheWallsOw
     }
 }
 
+// A face ahead that is slanted pushes the player along its own normal, mostly sideways; a wall of
+// the room beside the player cuts that push short instead of letting it carry the player through
+// (a floating crate beside a pit's wall once pushed the player out of the room).
+TEST_F(PlayerCollisionTest, ASidewaysPushStopsShortOfTheRoomsWalls) {
+    const D3DXVECTOR3 start(0.3f, 0.7f, -1.1f);
+    const D3DXVECTOR3 slantedAt = start + D3DXVECTOR3(0, 0, 0.5f);  // its normal 60 degrees off the ray
+    const float roomWallX = start.x - 0.4f;
+    for (bool withRoom : {false, true}) {
+        SCOPED_TRACE(withRoom ? "a room wall 0.4 to the side" : "no room");
+        StartRoom(start);
+        AddSolid(&wallMesh, Placed(slantedAt, 60));
+        if (withRoom) {
+            CObjectBase* room = AddSolid(&flippedWallMesh, Placed({roomWallX, 0.7f, 0}, 90));
+            room->kind = Kind::FieldManager;
+        }
+        const D3DXVECTOR3 move = FrameMove();
+        if (!withRoom) {
+            EXPECT_LT(move.x, -0.6f) << "the push carries the player 0.65 sideways";
+        } else {
+            EXPECT_LT(move.x, 0.0f) << "still pushed away from the face";
+            EXPECT_GE(player->position.x, roomWallX + 0.25f) << "but not through the room's wall";
+        }
+    }
+}
+
 // The player as a dust pile sees it: blowing, facing +z, never walking.
 class BlowingPlayer : public CObjectBase, public IDustTarget {
 public:
