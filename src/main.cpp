@@ -3,12 +3,16 @@
 // sound device and the virtual clock), then runs the scene manager's loop.
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <numeric>
 
 #include "app/data_check.h"
 #include "app/options.h"
@@ -116,6 +120,21 @@ int RunDataCheck() {
 int Fail(const std::string& message, int code) {
     std::fprintf(stderr, "silvermoth: %s\n", message.c_str());
     return code;
+}
+
+// --frame-stats: the frames' times in milliseconds, summed up as one line on stdout. The
+// percentiles are nearest-rank: p95 is the time that 95 % of the frames took at most.
+void PrintFrameStats(std::vector<double> ms) {
+    if (ms.empty()) {
+        std::printf("frame-stats: frames 0\n");
+        return;
+    }
+    std::sort(ms.begin(), ms.end());
+    auto rank = [&](double p) { return ms[size_t(std::max(1.0, std::ceil(p * double(ms.size())))) - 1]; };
+    const double mean = std::accumulate(ms.begin(), ms.end(), 0.0) / double(ms.size());
+    std::printf("frame-stats: frames %zu mean %.3f p95 %.3f p99 %.3f worst %.3f\n", ms.size(), mean, rank(0.95),
+                rank(0.99), ms.back());
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -241,6 +260,8 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     CPauseScreen pause;
     uint64_t logicFrames = 0;  // scene Updates run: the frames the pause left out are not among them
+    std::vector<double> frameMs;  // --frame-stats: each frame's update, draw and present
+    if (options.frameStats) frameMs.reserve(size_t(options.frames));
     for (uint64_t frame = 1;; ++frame) {
         if (p.window && !p.window->PumpEvents()) {
             if (p.recorder) p.recorder->RecordEnd(frame);
@@ -248,10 +269,14 @@ int main(int argc, char** argv) {
         }
         input->BeginFrame(frame);
         if (p.scriptInput && p.scriptInput->EndRequested()) break;
+        const auto frameStart = std::chrono::steady_clock::now();
         if (!pause.Update(input, manager.context.directX)) {
             manager.RunFrame();
             ++logicFrames;
         }
+        if (options.frameStats)
+            frameMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
         if (input->GetKeyState(VK_F12) & 1) {
             std::string saved;
             if (SaveScreenshot(manager.context.directX ? manager.context.directX->device : nullptr, &saved, &error))
@@ -294,6 +319,7 @@ int main(int argc, char** argv) {
         }
         exitCode = 1;
     }
+    if (options.frameStats) PrintFrameStats(std::move(frameMs));
     if (p.window && p.window->IsFullScreen() != startedFullScreen) rememberScreen(p.window->IsFullScreen());
     manager.Shutdown();
     // What a Windows program does as its single-instance managers are destroyed at exit.

@@ -6,7 +6,8 @@
 const char* const kUsage =
     "usage: silvermoth [--windowed | --fullscreen] [--data DIR] [--seed N] [--headless] [--input FILE]\n"
     "                  [--record FILE] [--frames N] [--trace FILE] [--screenshot FRAME:FILE]...\n"
-    "                  [--room N] [--view-mesh FILE] [--check-data] [--reset-settings] [--help] [--version]";
+    "                  [--room N] [--view-mesh FILE] [--check-data] [--reset-settings] [--frame-stats]\n"
+    "                  [--help] [--version]";
 
 const char* const kHelp =
     "  --windowed, --fullscreen   answer the start-up question without asking\n"
@@ -26,6 +27,9 @@ const char* const kHelp =
     "  --check-data               read every room, scenario, mesh, texture and sound of the data folder,\n"
     "                             print each problem as file:line: message and end (1 if any)\n"
     "  --reset-settings           forget the settings file (screen, volumes, mouse) and start afresh\n"
+    "  --frame-stats              time each frame's work (update, draw, present) on the wall clock and\n"
+    "                             print at the end: frame-stats: frames N mean MS p95 MS p99 MS worst MS\n"
+    "                             (needs a window, --input and --frames)\n"
     "  --help, --version          print this help or the version and end\n"
     "exit codes: 0 normal end, 1 start-up failure, a screenshot not taken or a data problem found,\n"
     "            2 bad flags";
@@ -66,6 +70,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
             out->version = true;
         } else if (flag == "--check-data") {
             out->checkData = true;
+        } else if (flag == "--frame-stats") {
+            out->frameStats = true;
         } else if (flag == "--data" || flag == "--input" || flag == "--record" || flag == "--trace" ||
                    flag == "--view-mesh") {
             if (!value(&v)) return false;
@@ -124,6 +130,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
     }
     if (out->headless && !out->recordFile.empty()) {
         *error = "--record writes what a player does in the window: it cannot be used with --headless";
+        return false;
+    }
+    if (out->frameStats && (out->headless || out->inputFile.empty() || !out->frames)) {
+        *error = "--frame-stats times a window's frames through a fixed input: it needs --input and --frames, "
+                 "not --headless";
         return false;
     }
     for (const auto& [frame, file] : out->screenshots) {

@@ -23,6 +23,7 @@ struct Options {
     std::string viewMesh;  // show one mesh instead of the game
     bool resetSettings = false;  // forget the settings file before starting
     bool checkData = false;  // check the data folder instead of playing
+    bool frameStats = false;  // time each frame's work and print a summary at the end
     bool help = false;
     bool version = false;
 };

@@ -31,6 +31,17 @@ void SetColour(CSprite* sprite, int alpha, int red, int green, int blue) {
     sprite->blue = blue;
 }
 
+// The screen is 640 x 480 and sprites blend by their alpha: a tint whose alpha (its low 8 bits,
+// as the sprite's colour takes it) is 0 leaves every pixel as it was, and so does a bar wholly off
+// the screen, as the letter-box bars are while they wait above and below it. Drawing them would
+// only cost the rasteriser a full-screen blend or a clipped quad.
+constexpr float kScreenWidth = 640.0f, kScreenHeight = 480.0f;
+
+bool OffScreen(float centreX, float centreY, float width, float height) {
+    return centreX + width * 0.5f <= 0.0f || centreX - width * 0.5f >= kScreenWidth ||
+           centreY + height * 0.5f <= 0.0f || centreY - height * 0.5f >= kScreenHeight;
+}
+
 }  // namespace
 
 CBlackBar::~CBlackBar() {
@@ -44,7 +55,7 @@ void CBlackBar::Init(CDirectX* directX) {
 }
 
 void CBlackBar::Draw(SceneContext*) {
-    if (!sprite) return;
+    if (!sprite || OffScreen(posX, posY, sprite->scaleX, sprite->scaleY)) return;
     sprite->posX = posX;
     sprite->posY = posY;
     sprite->Draw();
@@ -63,7 +74,7 @@ void CBlackScreen::Init(CDirectX* directX) {
 }
 
 void CBlackScreen::Draw(SceneContext*) {
-    if (!sprite) return;
+    if (!sprite || (alpha & 0xFF) == 0) return;
     SetColour(sprite.get(), alpha, red, green, blue);
     sprite->Draw();
 }

@@ -9,7 +9,7 @@ TEST(Options, ReadsEveryFlag) {
     std::string error;
     ASSERT_TRUE(ParseOptions({"--windowed", "--data", "d", "--seed", "42", "--input", "in.txt", "--frames", "300",
                               "--trace", "t.jsonl", "--screenshot", "3:a.png", "--screenshot", "10:b:c.png",
-                              "--room", "2"},
+                              "--room", "2", "--frame-stats"},
                              &o, &error))
         << error;
     EXPECT_EQ(o.screen, Options::Screen::Windowed);
@@ -22,6 +22,7 @@ TEST(Options, ReadsEveryFlag) {
     EXPECT_EQ(o.screenshots[1].first, 10u);
     EXPECT_EQ(o.screenshots[1].second, "b:c.png");
     EXPECT_EQ(o.room, 2);
+    EXPECT_TRUE(o.frameStats);
 }
 
 TEST(Options, RejectsUnknownFlagsAndBadValues) {
@@ -31,6 +32,8 @@ TEST(Options, RejectsUnknownFlagsAndBadValues) {
         {"--screenshot", "3:"}, {"--room", "5"},        {"--data", ""},         {"--headless", "--screenshot", "1:a.png"},
         {"--input", "a", "--record", "b"}, {"--headless", "--record", "b"},
         {"--windowed", "--frames", "10", "--screenshot", "11:late.png"},
+        {"--frame-stats", "--input", "a"}, {"--frame-stats", "--frames", "10"},
+        {"--headless", "--input", "a", "--frames", "10", "--frame-stats"},
     };
     for (const auto& args : bad) {
         Options o;
@@ -44,7 +47,7 @@ TEST(Options, RejectsUnknownFlagsAndBadValues) {
 TEST(Options, HelpHasALineForEveryFlag) {
     const std::string help = kHelp;
     for (const char* flag : {"--windowed", "--fullscreen", "--data", "--seed", "--headless", "--input", "--record",
-                             "--frames", "--trace", "--screenshot", "--room", "--view-mesh", "--help", "--version"}) {
+                             "--frames", "--trace", "--screenshot", "--room", "--view-mesh", "--frame-stats", "--help", "--version"}) {
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
         EXPECT_NE(std::string(kUsage).find(flag), std::string::npos) << flag;
     }

@@ -54,7 +54,7 @@ TEST_F(BlackOverlayTest, ABarFollowsItsPositionButKeepsTheColourItWasMadeWith) {
 TEST_F(BlackOverlayTest, TheScreenCoversTheWholePictureAndTakesItsAlphaAtEveryDraw) {
     CBlackScreen screen;
     screen.Init(&directX);
-    const int alphas[] = {0, 5, 128, 255};
+    const int alphas[] = {1, 5, 128, 255};
     for (int alpha : alphas) {
         screen.alpha = alpha;
         screen.Draw(&context);
@@ -70,6 +70,47 @@ TEST_F(BlackOverlayTest, TheScreenCoversTheWholePictureAndTakesItsAlphaAtEveryDr
     }
 }
 
+// What cannot change a pixel is not drawn: the tint at alpha 0 (the low 8 bits, as the sprite's
+// colour takes them) and a 640 x 40 bar wholly above, below or beside the 640 x 480 screen, as
+// the bars wait at y -20 and 500. A bar with one row on the screen is drawn.
+TEST_F(BlackOverlayTest, WhatCannotShowIsNotDrawn) {
+    struct Case {
+        const char* what;
+        bool screen;
+        int alpha;
+        float x, y;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"tint at alpha 0", true, 0, 0, 0, false},
+        {"tint at alpha 256", true, 256, 0, 0, false},
+        {"tint at alpha 1", true, 1, 0, 0, true},
+        {"upper bar waiting", false, 255, 320, -20, false},
+        {"lower bar waiting", false, 255, 320, 500, false},
+        {"bar one row onto the top", false, 255, 320, -19, true},
+        {"bar one row onto the bottom", false, 255, 320, 499, true},
+        {"bar left of the screen", false, 255, -320, 240, false},
+        {"bar right of the screen", false, 255, 960, 240, false},
+        {"bar in place", false, 255, 320, 20, true},
+    };
+    for (const Case& c : cases) {
+        recorder.ClearRecords();
+        if (c.screen) {
+            CBlackScreen screen;
+            screen.Init(&directX);
+            screen.alpha = c.alpha;
+            screen.Draw(&context);
+        } else {
+            CBlackBar bar;
+            bar.Init(&directX);
+            bar.posX = c.x;
+            bar.posY = c.y;
+            bar.Draw(&context);
+        }
+        EXPECT_EQ(recorder.records.size(), c.drawn ? 1u : 0u) << c.what;
+    }
+}
+
 TEST_F(BlackOverlayTest, OverlaysSurviveARoomChangeAndGoWithTheRelease) {
     CObjectManager* objects = CObjectManager::Instance();
     const int kinds[] = {Kind::UpperBar, Kind::LowerBar};
@@ -82,6 +123,7 @@ TEST_F(BlackOverlayTest, OverlaysSurviveARoomChangeAndGoWithTheRelease) {
     auto* screen = new CBlackScreen;
     screen->Init(&directX);
     screen->kind = Kind::BlackScreen;
+    screen->alpha = 40;  // half-way through a fade, so it shows
     objects->AddScreenObject(screen);
     objects->ClearRoom();
     ASSERT_EQ(objects->screenObjects.size(), 3u);

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# --frame-stats in a short windowed replay prints one summary line of the frames' times: every
+# frame counted, the figures positive and in order (mean and the percentiles no more than the
+# worst frame). No figure is judged fast or slow here: bench/frame_times.sh measures.
+set -euo pipefail
+exe=$1 data=$2
+if [ -z "${DISPLAY:-}" ]; then echo "no display: skipped"; exit 77; fi
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+printf '# walk forward a little, turning\n5 key W down\n10 mouse 30 0\n25 key W up\n' >"$out/in.txt"
+"$exe" --windowed --data "$data" --room 0 --seed 3 --input "$out/in.txt" --frames 40 --frame-stats \
+  >"$out/stdout" 2>"$out/err" || { echo "exit code $?"; cat "$out/err"; exit 1; }
+lines=$(grep -c '^frame-stats:' "$out/stdout" || true)
+[ "$lines" = 1 ] || { echo "$lines frame-stats lines:"; cat "$out/stdout"; exit 1; }
+line=$(grep '^frame-stats:' "$out/stdout")
+num='[0-9]+\.[0-9]{3}'
+[[ $line =~ ^frame-stats:\ frames\ ([0-9]+)\ mean\ ($num)\ p95\ ($num)\ p99\ ($num)\ worst\ ($num)$ ]] ||
+  { echo "not the frame-stats format: $line"; exit 1; }
+frames=${BASH_REMATCH[1]} mean=${BASH_REMATCH[2]} p95=${BASH_REMATCH[3]} p99=${BASH_REMATCH[4]} worst=${BASH_REMATCH[5]}
+[ "$frames" = 40 ] || { echo "$frames frames timed, not 40: $line"; exit 1; }
+awk -v m="$mean" -v a="$p95" -v b="$p99" -v w="$worst" \
+  'BEGIN { exit !(m > 0 && a > 0 && m <= w && a <= b && b <= w) }' ||
+  { echo "figures out of order: $line"; exit 1; }
+# The flag refuses a run whose frames are not fixed.
+if "$exe" --headless --data "$data" --input "$out/in.txt" --frames 40 --frame-stats >/dev/null 2>"$out/err"; then
+  echo "--frame-stats with --headless was accepted"; exit 1
+fi
+grep -q -- "--frame-stats" "$out/err" || { echo "no message naming --frame-stats:"; cat "$out/err"; exit 1; }
+echo "ok: $line"
