@@ -16,6 +16,7 @@
 #include "app/scene_game.h"
 #include "app/scene_manager.h"
 #include "audio/sound_manager.h"
+#include "field/field_manager.h"
 #include "object/object_manager.h"
 #include "resource/data_folder.h"
 #include "resource/mesh_manager.h"
@@ -93,40 +94,63 @@ std::string GimmickDataFolder() {
     return folder;
 }
 
+// The game scene, headless on the recorder device with the virtual clock and no sound, started in
+// `room` of the data folder `data`; its destructor undoes it all, so the next one starts afresh.
+class HeadlessGame {
+public:
+    HeadlessGame(const std::string& data, IInput* input, int room) {
+        std::error_code ec;
+        if (data.empty() || !std::filesystem::is_directory(std::filesystem::path(data) / "xfile", ec)) {
+            problem = "no generated data";
+            return;
+        }
+        SetDataFolder(data);
+        services_.headless = true;
+        services_.input = input;
+        services_.clock = clock_.get();
+        services_.sound = sound_.get();
+        services_.dialogs = &dialogs_;
+        services_.hasSeed = true;
+        services_.seed = 1;
+        InstallPlatform(services_);
+        SceneGame::SetStartRoom(room);
+        if (!manager.Startup(SceneManager::FullScreen::No, 1)) problem = "no device";
+    }
+    ~HeadlessGame() {
+        manager.Shutdown();
+        // The next run makes a new device: the caches must not hand it the old device's buffers.
+        CMeshManager::Instance()->Reset();
+        CTextureManager::Instance()->Reset();
+        CSoundManager::ResetForTests();
+        InstallPlatform(PlatformServices{});
+        SceneGame::SetStartRoom(0);
+    }
+
+    const char* problem = nullptr;
+    SceneManager manager;
+
+private:
+    std::unique_ptr<IClock> clock_ = CreateVirtualClock();
+    std::unique_ptr<ISoundDevice> sound_ = CreateSoundDeviceNull(clock_.get());
+    QuietDialogs dialogs_;
+    PlatformServices services_;
+};
+
 // `vk` is held from frame 1 and never let go (0 holds nothing); a walker walks round instead.
 // `warmUp` frames run before the measured ones.
 void RunGameFrames(benchmark::State& state, int vk, bool walk = false, const std::string& data = SM_DATA_DIR,
                    uint64_t warmUp = 90, int room = 0) {
-    std::error_code ec;
-    if (data.empty() || !std::filesystem::is_directory(std::filesystem::path(data) / "xfile", ec)) {
-        state.SkipWithError("no generated data");
-        return;
-    }
-    SetDataFolder(data);
     std::vector<InputEvent> events;
     if (vk) events.push_back(InputEvent{1, InputEvent::Type::Key, vk, true, 0, 0});
     std::unique_ptr<IInput> input;
     if (walk) input = std::make_unique<CircleWalk>();
     else input = std::make_unique<CInputScript>(events);
-    auto clock = CreateVirtualClock();
-    auto sound = CreateSoundDeviceNull(clock.get());
-    QuietDialogs dialogs;
-    PlatformServices services;
-    services.headless = true;
-    services.input = input.get();
-    services.clock = clock.get();
-    services.sound = sound.get();
-    services.dialogs = &dialogs;
-    services.hasSeed = true;
-    services.seed = 1;
-    InstallPlatform(services);
-
-    SceneGame::SetStartRoom(room);
-    SceneManager manager;
-    if (!manager.Startup(SceneManager::FullScreen::No, 1)) {
-        state.SkipWithError("no device");
+    HeadlessGame game(data, input.get(), room);
+    if (game.problem) {
+        state.SkipWithError(game.problem);
         return;
     }
+    SceneManager& manager = game.manager;
     uint64_t frame = 1;
     for (; frame <= warmUp; ++frame) {  // past the fade-in, the fan up, the walk at full speed
         input->BeginFrame(frame);
@@ -151,13 +175,43 @@ void RunGameFrames(benchmark::State& state, int vk, bool walk = false, const std
     state.counters["walked_per_frame"] = walked / frames;
     state.counters["world_objects"] = static_cast<double>(CObjectManager::Instance()->objects.size());
     state.counters["effects"] = static_cast<double>(CObjectManager::Instance()->screenObjects.size());
-    manager.Shutdown();
-    // The next run makes a new device: the caches must not hand it the old device's buffers.
-    CMeshManager::Instance()->Reset();
-    CTextureManager::Instance()->Reset();
-    CSoundManager::ResetForTests();
-    InstallPlatform(PlatformServices{});
-    SceneGame::SetStartRoom(0);
+}
+
+// Milliseconds for one room change to `room`, done as the scenario's change does it: the old room
+// cleared, its sounds dropped, the next read, the collision candidates rebuilt.
+double ChangeRoomMs(int room) {
+    CObjectManager* objects = CObjectManager::Instance();
+    CFieldManager* field = nullptr;
+    for (CObjectBase* object : objects->objects)
+        if (object->kind == Kind::FieldManager) field = dynamic_cast<CFieldManager*>(object);
+    if (!field) return -1;
+    const auto start = std::chrono::steady_clock::now();
+    objects->ClearRoom();
+    CSoundManager::Instance()->ReleaseRoomSounds();
+    field->LoadField(room);
+    objects->RebuildHitList();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Loading, headless: the game scene's start in room 0 (the player, its fan, the room: what a
+// --room 0 start costs), then each other room's first visit, then a second visit of every room,
+// when the mesh, texture and sound caches already hold what it needs. Counters in milliseconds.
+void BM_RoomLoads(benchmark::State& state) {
+    for (auto _ : state) {
+        CInputScript input({});
+        const auto start = std::chrono::steady_clock::now();
+        HeadlessGame game(SM_DATA_DIR, &input, 0);
+        if (game.problem) {
+            state.SkipWithError(game.problem);
+            return;
+        }
+        state.counters["start_room0_ms"] =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        for (int room = 1; room < CFieldManager::kRoomCount; ++room)
+            state.counters["first_room" + std::to_string(room) + "_ms"] = ChangeRoomMs(room);
+        for (int room = 0; room < CFieldManager::kRoomCount; ++room)
+            state.counters["again_room" + std::to_string(room) + "_ms"] = ChangeRoomMs(room);
+    }
 }
 
 void BM_GameFrameStanding(benchmark::State& state) { RunGameFrames(state, 0); }
@@ -175,5 +229,6 @@ BENCHMARK(BM_GameFrameWalking)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameBlowing)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameGimmicks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameBoilerRoom)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoomLoads)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
