@@ -8,17 +8,6 @@
 #include "resource/mesh_manager.h"
 #include "resource/texture_manager.h"
 
-namespace {
-
-CObjectBase* FindSurface() {
-    for (CObjectBase* object : CObjectManager::Instance()->objects) {
-        if (object->kind == Kind::FieldManager) return object;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 void CEffectObjectShadow::Init(CDirectX* device) {
     texture = CTextureManager::Instance()->GetTextureEx(device, static_cast<uint32_t>(textureWidth),
                                                         static_cast<uint32_t>(textureHeight), textureName);
@@ -27,20 +16,14 @@ void CEffectObjectShadow::Init(CDirectX* device) {
 
 void CEffectObjectShadow::Update() {
     drop = noHit;
-    surface = FindSurface();
+    surface = CObjectManager::Instance()->GetRoom();
     if (target && surface && surface->hitMesh) MeasureDrop(*surface);
 }
 
 // The ray goes into the surface's own space; its direction is carried there too, so the distance
 // comes back in world units whatever scale the room is drawn with.
 void CEffectObjectShadow::MeasureDrop(const CObjectBase& floor) {
-    D3DXMATRIX inverse;
-    if (!D3DXMatrixInverse(&inverse, nullptr, &floor.world)) return;
-    const D3DXVECTOR3 down(0, -1, 0);
-    D3DXVECTOR3 origin, direction;
-    D3DXVec3TransformCoord(&origin, &target->position, &inverse);
-    D3DXVec3TransformNormal(&direction, &down, &inverse);
-    const RayHit hit = IntersectMesh(*floor.hitMesh, origin, direction);
+    const RayHit hit = IntersectPlaced(floor, target->position, D3DXVECTOR3(0, -1, 0));
     if (hit.hit && (drop < 0 || hit.distance <= drop)) drop = hit.distance;
 }
 

@@ -12,13 +12,6 @@ namespace {
 
 CMeshData* GetMesh(CDirectX* device, const char* name) { return CMeshManager::Instance()->GetMesh(device, name); }
 
-const CObjectBase* Room() {
-    for (const CObjectBase* object : CObjectManager::Instance()->objects) {
-        if (object->kind == Kind::FieldManager) return object;
-    }
-    return nullptr;
-}
-
 // The shadow's destructor lets its box know; the box's destructor lets the shadow know.
 class CBoxShadow : public CEffectObjectShadow {
 public:
@@ -88,17 +81,11 @@ void CGimmickFlyBox::Blow(CPlayer& player) {
 // width (corner to centre) and the coming step, at the height of its middle, stops it. Without
 // this a box blown into a wall sank into it out of reach, and a room that needs the box was lost.
 bool CGimmickFlyBox::RoomAhead(const D3DXVECTOR3& step) const {
-    const CObjectBase* room = Room();
+    const CObjectBase* room = CObjectManager::Instance()->GetRoom();
     const float length = D3DXVec3Length(&step);
-    if (!room || !room->hitMesh || length <= 0) return false;
-    D3DXMATRIX inverse;
-    if (!D3DXMatrixInverse(&inverse, nullptr, &room->world)) return false;
+    if (!room || length <= 0) return false;
     const D3DXVECTOR3 middle = position + D3DXVECTOR3(0, kMiddleHeight * scale.y, 0);
-    const D3DXVECTOR3 direction = step / length;
-    D3DXVECTOR3 origin, along;
-    D3DXVec3TransformCoord(&origin, &middle, &inverse);
-    D3DXVec3TransformNormal(&along, &direction, &inverse);
-    const RayHit hit = IntersectMesh(*room->hitMesh, origin, along);
+    const RayHit hit = IntersectPlaced(*room, middle, step / length);
     return hit.hit && hit.distance <= kHalfDiagonal * scale.x + length;
 }
 

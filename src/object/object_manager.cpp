@@ -166,6 +166,7 @@ void CObjectManager::RebuildHitList() {
 }
 
 CObjectBase* CObjectManager::GetPlayer() const { return FirstOfKind(Kind::Player); }
+CObjectBase* CObjectManager::GetRoom() const { return FirstOfKind(Kind::FieldManager); }
 
 CObjectBase* CObjectManager::FirstOfKind(int kind) const {
     for (CObjectBase* object : objects) {

@@ -48,6 +48,8 @@ public:
 
     // The first world object of kind 0, or null.
     CObjectBase* GetPlayer() const;
+    // The room (the field manager, kind 3), whose collision mesh is the room's walls and floors.
+    CObjectBase* GetRoom() const;
     CPlayerCollision* Collision() const { return collision_.get(); }
 
     // Told about every object just before the manager deletes it, so that references kept

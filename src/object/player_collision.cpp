@@ -24,17 +24,10 @@ constexpr float kPushWallGap = 0.3f;
 D3DXVECTOR3 ClippedByRoom(const D3DXVECTOR3& from, D3DXVECTOR3 push) {
     const float length = std::hypot(push.x, push.z);
     if (length <= 0) return push;
-    const CObjectBase* room = nullptr;
-    for (const CObjectBase* object : CObjectManager::Instance()->objects) {
-        if (object->kind == Kind::FieldManager) room = object;
-    }
-    D3DXMATRIX inverse;
-    if (!room || !room->hitMesh || !D3DXMatrixInverse(&inverse, nullptr, &room->world)) return push;
+    const CObjectBase* room = CObjectManager::Instance()->GetRoom();
+    if (!room) return push;
     const D3DXVECTOR3 direction(push.x / length, 0, push.z / length);
-    D3DXVECTOR3 origin, along;
-    D3DXVec3TransformCoord(&origin, &from, &inverse);
-    D3DXVec3TransformNormal(&along, &direction, &inverse);
-    const RayHit hit = IntersectMesh(*room->hitMesh, origin, along);
+    const RayHit hit = IntersectPlaced(*room, from, direction);
     if (!hit.hit || hit.distance >= length + kPushWallGap) return push;
     const float allowed = std::max(hit.distance - kPushWallGap, 0.0f);
     push.x = direction.x * allowed;
@@ -66,6 +59,15 @@ bool PlayerFanPresent() {
 RayHit IntersectMesh(const CMeshData& mesh, const D3DXVECTOR3& pos, const D3DXVECTOR3& dir) {
     if (mesh.FaceCount() == 0) return RayHit{};
     return mesh.Bvh().Intersect(pos, dir);
+}
+
+RayHit IntersectPlaced(const CObjectBase& object, const D3DXVECTOR3& from, const D3DXVECTOR3& direction) {
+    D3DXMATRIX inverse;
+    if (!object.hitMesh || !D3DXMatrixInverse(&inverse, nullptr, &object.world)) return RayHit{};
+    D3DXVECTOR3 origin, along;
+    D3DXVec3TransformCoord(&origin, &from, &inverse);
+    D3DXVec3TransformNormal(&along, &direction, &inverse);
+    return IntersectMesh(*object.hitMesh, origin, along);
 }
 
 // --- CPlayerCollision ---------------------------------------------------------------------------

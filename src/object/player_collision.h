@@ -81,3 +81,6 @@ public:
 // inverse world matrix gives world distances). The same answer as IntersectMeshBruteForce.
 // It walks the record's own bounding volume hierarchy (CMeshData::Bvh), built on the first query.
 RayHit IntersectMesh(const CMeshData& mesh, const D3DXVECTOR3& pos, const D3DXVECTOR3& dir);
+// A ray in world space against an object's collision mesh as the object is placed (its world
+// matrix); a miss when it has no collision mesh or its world cannot be inverted.
+RayHit IntersectPlaced(const CObjectBase& object, const D3DXVECTOR3& from, const D3DXVECTOR3& direction);

@@ -77,6 +77,8 @@ Image RenderMeshes(const std::vector<RenderItem>& items, const TextureLookup& te
                    Vec3 eye, Vec3 at, RGBA background = {0.08f, 0.08f, 0.1f, 1});
 // Four views (front, back, left, above) of the items framed to their bounds, 2 x 2.
 Image RenderViews(const std::vector<RenderItem>& items, const TextureLookup& textures, int cell);
+// The sphere round every vertex of the items as placed (centre of their box, half its diagonal).
+void BoundingSphere(const std::vector<RenderItem>& items, Vec3* centre, float* radius);
 bool ReadXForPreview(const std::string& path, Mesh* out, std::string* error);
 
 // The player's nine parts assembled in a pose (models.cpp): pose names "stand", "fan",

@@ -44,15 +44,9 @@ Image AppIcon(int size) {
     std::vector<RenderItem> items;
     std::vector<Mesh> storage;
     PlayerPose("fan", &items, &storage);
-    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
-    for (auto& it : items)
-        for (auto& v : it.mesh->vertices) {
-            Vec3 p = TransformPoint(v.p, it.world);
-            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-        }
-    Vec3 centre = (lo + hi) * 0.5f;
-    float radius = std::max(0.01f, Length(hi - lo) * 0.5f);
+    Vec3 centre;
+    float radius = 0;
+    BoundingSphere(items, &centre, &radius);
     float dist = radius / std::sin(0.7853982f * 0.5f) * 0.9f;
     int big = size * kSuper;
     Image figure = RenderMeshes(items, TextureByName, big, big, centre + Normalize({0.35f, 0.3f, 1}) * dist, centre,

@@ -155,7 +155,7 @@ Image RenderMeshes(const std::vector<RenderItem>& items, const TextureLookup& te
     return img;
 }
 
-Image RenderViews(const std::vector<RenderItem>& items, const TextureLookup& textures, int cell) {
+void BoundingSphere(const std::vector<RenderItem>& items, Vec3* centre, float* radius) {
     Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
     for (auto& it : items)
         for (auto& v : it.mesh->vertices) {
@@ -163,8 +163,14 @@ Image RenderViews(const std::vector<RenderItem>& items, const TextureLookup& tex
             lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
             hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
         }
-    Vec3 c = (lo + hi) * 0.5f;
-    float r = std::max(0.01f, Length(hi - lo) * 0.5f);
+    *centre = (lo + hi) * 0.5f;
+    *radius = std::max(0.01f, Length(hi - lo) * 0.5f);
+}
+
+Image RenderViews(const std::vector<RenderItem>& items, const TextureLookup& textures, int cell) {
+    Vec3 c;
+    float r = 0;
+    BoundingSphere(items, &c, &r);
     float dist = r / std::sin(0.7853982f * 0.5f) * 1.05f;
     const Vec3 dirs[4] = {Normalize({0.35f, 0.3f, 1}), Normalize({-0.35f, 0.3f, -1}),
                           Normalize({-1, 0.25f, 0.2f}), Normalize({0.2f, 1, 0.35f})};
