@@ -25,6 +25,7 @@
 #include "assetgen.h"
 #include "bmpwriter.h"
 #include "manifest.h"
+#include "pngwriter.h"
 #include "wavwriter.h"
 
 namespace ag {
@@ -56,6 +57,11 @@ bool WritePng(const std::string& path, const Image& img, std::string* error) {
 }
 
 namespace {
+
+// The game's textures: stored, so that loading them is a copy (pngwriter.h).
+bool WriteTexturePng(const std::string& path, const Image& img, std::string* error) {
+    return WriteFileBytes(path, WritePngStored(img.width, img.height, img.Bytes(4)), error);
+}
 
 bool EndsWith(const std::string& s, const char* suffix) {
     size_t n = std::strlen(suffix);
@@ -139,7 +145,7 @@ private:
         for (const std::string& p : AtlasProblems()) Problem(p);
         for (const auto& [path, picture] : AtlasPictures()) {
             std::string err;
-            if (!WritePng(dir_ + "/" + path, picture, &err)) Problem(err);
+            if (!WriteTexturePng(dir_ + "/" + path, picture, &err)) Problem(err);
             written_.insert(path);
         }
     }
@@ -157,7 +163,7 @@ private:
                 Write(path, WriteBmp24(img.width, img.height, img.Bytes(3)));
             } else {
                 std::string err;
-                if (!WritePng(dir_ + "/" + path, img, &err)) Problem(err);
+                if (!WriteTexturePng(dir_ + "/" + path, img, &err)) Problem(err);
                 written_.insert(path);
             }
         }

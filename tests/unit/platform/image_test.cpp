@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "pngwriter.h"
+
 namespace {
 
 std::string Fixture(const std::string& name) {
@@ -145,6 +147,36 @@ TEST(Image, EmptyDataChunksAreAllowedAndChangeNothing) {
         << error;
     EXPECT_EQ(back.width, 2);
     EXPECT_EQ(back.rgba, image.rgba);
+}
+
+// The generator's textures are stored PNGs (no filter, uncompressed zlib blocks) so that they load
+// without inflating; every size must come back pixel for pixel: one block, several 64 KB blocks,
+// several 1 MB data chunks, with and without alpha.
+TEST(Image, StoredPngsLoadPixelForPixel) {
+    struct Case {
+        int width, height;
+        bool opaque;
+    };
+    const Case cases[] = {{1, 1, true}, {3, 2, false}, {200, 150, true}, {700, 500, false}, {640, 480, true}};
+    for (const Case& c : cases) {
+        Image image;
+        image.width = c.width;
+        image.height = c.height;
+        for (int i = 0; i < c.width * c.height; ++i)
+            image.rgba.insert(image.rgba.end(), {uint8_t(i * 7), uint8_t(i >> 3), uint8_t(255 - i * 5),
+                                                 c.opaque ? uint8_t(255) : uint8_t(i * 13)});
+        const std::string png = ag::WritePngStored(c.width, c.height, image.rgba);
+        Image back;
+        std::string error;
+        ASSERT_TRUE(LoadImageMemory(reinterpret_cast<const unsigned char*>(png.data()), png.size(), &back, &error))
+            << c.width << " x " << c.height << ": " << error;
+        EXPECT_EQ(back.width, c.width);
+        EXPECT_EQ(back.height, c.height);
+        EXPECT_EQ(back.rgba, image.rgba) << c.width << " x " << c.height;
+        EXPECT_EQ(png[25], c.opaque ? 2 : 6) << "colour type";
+        // Other readers check what stb does not: the end chunk's CRC is the well-known one.
+        EXPECT_EQ(png.substr(png.size() - 12), std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12));
+    }
 }
 
 TEST(Image, SavePngRefusesInconsistentPictures) {
