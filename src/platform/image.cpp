@@ -2,6 +2,8 @@
 // compiled here and nowhere else in the program.
 #include "platform/image.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -190,4 +192,53 @@ bool SavePng(const std::string& path, const Image& image, std::string* error) {
         return false;
     }
     return true;
+}
+
+namespace {
+
+// Where a texel of the smaller level samples the larger along one side: the two texels it
+// blends and the second one's weight in 1/256.
+struct Tap {
+    int first, second, weight;
+};
+
+std::vector<Tap> Taps(int from, int to) {
+    std::vector<Tap> taps(static_cast<size_t>(to));
+    for (int i = 0; i < to; ++i) {
+        const double at = (i + 0.5) * double(from) / double(to) - 0.5;
+        const double floor = std::floor(at);
+        const int lower = int(floor);
+        taps[size_t(i)] = {std::clamp(lower, 0, from - 1), std::clamp(lower + 1, 0, from - 1),
+                           int((at - floor) * 256.0 + 0.5)};
+    }
+    return taps;
+}
+
+inline int Blend(int a, int b, int weight) { return (a * (256 - weight) + b * weight + 128) >> 8; }
+
+}  // namespace
+
+Image HalfSize(const Image& image) {
+    Image out;
+    if (image.width <= 0 || image.height <= 0 || image.rgba.size() != size_t(image.width) * size_t(image.height) * 4)
+        return out;
+    out.width = std::max(1, image.width / 2);
+    out.height = std::max(1, image.height / 2);
+    out.rgba.resize(size_t(out.width) * size_t(out.height) * 4);
+    const std::vector<Tap> columns = Taps(image.width, out.width), rows = Taps(image.height, out.height);
+    const size_t stride = size_t(image.width) * 4;
+    uint8_t* to = out.rgba.data();
+    for (const Tap& row : rows) {
+        const uint8_t* upper = &image.rgba[size_t(row.first) * stride];
+        const uint8_t* lower = &image.rgba[size_t(row.second) * stride];
+        for (const Tap& column : columns) {
+            const size_t a = size_t(column.first) * 4, b = size_t(column.second) * 4;
+            for (int c = 0; c < 4; ++c) {
+                const int top = Blend(upper[a + c], upper[b + c], column.weight);
+                const int bottom = Blend(lower[a + c], lower[b + c], column.weight);
+                *to++ = uint8_t(Blend(top, bottom, row.weight));
+            }
+        }
+    }
+    return out;
 }

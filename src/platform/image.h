@@ -12,3 +12,9 @@ constexpr int kMaxImageSide = 4096;
 bool LoadImageFile(const std::string& path, Image* out, std::string* error);
 bool LoadImageMemory(const unsigned char* data, size_t size, Image* out, std::string* error);
 bool SavePng(const std::string& path, const Image& image, std::string* error);
+
+// The next smaller level of a texture's mip chain: each side halved (not below 1), each texel
+// the bilinear blend of the larger level at its own centre, with the weights rounded to 1/256
+// and each blend rounded, edges clamped. That is the filter a GPU's mipmap generation applies
+// (on Mesa's llvmpipe bit for bit), made here so that loading a texture needs no draw.
+Image HalfSize(const Image& image);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/image.h"
 #include "platform/render_recorder.h"
 
 #pragma GCC diagnostic push
@@ -426,7 +427,16 @@ TextureId CRenderDeviceGL::CreateTexture(const Image& image) {
     // Rows top first, as Direct3D's v = 0 expects: uploaded as they are.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The mip chain is made on the CPU with the filter glGenerateMipmap applies: on a software
+    // rasteriser, generating it would compile and run a blit shader for every texture.
+    const Image* larger = &image;
+    Image level;
+    for (int n = 1; larger->width > 1 || larger->height > 1; ++n) {
+        level = HalfSize(*larger);
+        larger = &level;
+        glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     level.rgba.data());
+    }
     TextureId id = nextTexture_++;
     textures_[id] = texture;
     return id;

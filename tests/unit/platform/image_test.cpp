@@ -179,6 +179,39 @@ TEST(Image, StoredPngsLoadPixelForPixel) {
     }
 }
 
+// The mip filter by hand (the render tests hold it against the driver's): each texel blends the
+// larger level at its centre, the weights and every blend rounded.
+TEST(Image, HalfSizeBlendsAtEachTexelsCentre) {
+    struct Case {
+        const char* what;
+        int width, height;
+        std::vector<uint8_t> red;  // the first channel; the others are copies
+        int wantWidth, wantHeight;
+        std::vector<uint8_t> want;
+    };
+    const Case cases[] = {
+        {"2 x 2: rows, then the rows' blend, each rounded", 2, 2, {0, 1, 2, 3}, 1, 1, {2}},
+        {"3 x 1: the middle texel alone", 3, 1, {10, 200, 30}, 1, 1, {200}},
+        {"1 x 1 stays", 1, 1, {77}, 1, 1, {77}},
+        {"5 x 1: a quarter of the way between texels", 5, 1, {0, 100, 0, 0, 200}, 2, 1, {75, 50}},
+    };
+    for (const Case& c : cases) {
+        Image image;
+        image.width = c.width;
+        image.height = c.height;
+        for (uint8_t v : c.red) image.rgba.insert(image.rgba.end(), {v, v, v, v});
+        const Image half = HalfSize(image);
+        ASSERT_EQ(half.width, c.wantWidth) << c.what;
+        ASSERT_EQ(half.height, c.wantHeight) << c.what;
+        for (size_t i = 0; i < c.want.size(); ++i) EXPECT_EQ(half.rgba[i * 4], c.want[i]) << c.what << ", texel " << i;
+    }
+    Image broken;
+    broken.width = 4;
+    broken.height = 4;
+    broken.rgba.resize(12);  // fewer bytes than its size says
+    EXPECT_EQ(HalfSize(broken).width, 0);
+}
+
 TEST(Image, SavePngRefusesInconsistentPictures) {
     Image bad;
     bad.width = 2;
