@@ -2,25 +2,33 @@
 # Frame times of the real GL device under Xvfb (Mesa llvmpipe, two rasteriser threads) with the
 # virtual clock, through each room's committed replay (tests/replays/room<N>.txt: its "# args:"
 # line gives the room, seed and frames). Builds nothing: give it the release executable and its
-# data folder (default build/release). Prints one row per room, times in milliseconds.
-#   bench/frame_times.sh [EXE [DATA]]     ROOMS="0 4" to pick rooms, RUNS=N to repeat each run
+# data folder (default build/release). Prints one row per room, times in milliseconds; "start" is
+# the time from the program's start to the end of its first frame.
+# The row "title" is the title screen left alone for 600 frames, from the program's start.
+#   bench/frame_times.sh [EXE [DATA]]     ROOMS="title 0 4" to pick rows, RUNS=N to repeat each run
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 exe=${1:-$root/build/release/silvermoth}
 data=${2:-$(dirname "$exe")/data}
-rooms=${ROOMS:-0 1 2 3 4}
+rooms=${ROOMS:-title 0 1 2 3 4}
 runs=${RUNS:-1}
 [ -x "$exe" ] || { echo "frame_times.sh: $exe: no executable (build the release preset first)" >&2; exit 1; }
 [ -d "$data" ] || { echo "frame_times.sh: $data: no data folder" >&2; exit 1; }
 command -v xvfb-run >/dev/null || { echo "frame_times.sh: xvfb-run not found" >&2; exit 1; }
 home=$(mktemp -d)  # a scratch home: the player's settings are neither read nor written
 trap 'rm -rf "$home"' EXIT
-printf '%-5s %-4s %7s %8s %8s %8s %8s\n' room run frames mean p95 p99 worst
+printf '%-5s %-4s %7s %8s %8s %8s %8s %8s\n' room run frames mean p95 p99 worst start
+: >"$home/nothing.txt"  # the title, left alone: an input file without events
 for n in $rooms; do
-  replay=$root/tests/replays/room$n.txt
-  [ -f "$replay" ] || { echo "frame_times.sh: $replay: no replay" >&2; exit 1; }
-  read -r -a args < <(sed -n '1s/^# args: *//p' "$replay")
-  [ ${#args[@]} -gt 0 ] || { echo "frame_times.sh: $replay:1: no \"# args:\" line" >&2; exit 1; }
+  if [ "$n" = title ]; then
+    replay=$home/nothing.txt
+    args=(--frames 600)
+  else
+    replay=$root/tests/replays/room$n.txt
+    [ -f "$replay" ] || { echo "frame_times.sh: $replay: no replay" >&2; exit 1; }
+    read -r -a args < <(sed -n '1s/^# args: *//p' "$replay")
+    [ ${#args[@]} -gt 0 ] || { echo "frame_times.sh: $replay:1: no \"# args:\" line" >&2; exit 1; }
+  fi
   for ((r = 1; r <= runs; ++r)); do
     line=$(HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
            LP_NUM_THREADS=2 ALSOFT_DRIVERS=null \
@@ -28,8 +36,8 @@ for n in $rooms; do
            "$exe" --windowed --data "$data" "${args[@]}" --input "$replay" --frame-stats 2>/dev/null |
            grep '^frame-stats:' || true)
     [ -n "$line" ] || { echo "frame_times.sh: room $n: no frame-stats line" >&2; exit 1; }
-    # frame-stats: frames N mean A p95 B p99 C worst D
-    read -r _ _ frames _ mean _ p95 _ p99 _ worst <<<"$line"
-    printf '%-5s %-4s %7s %8s %8s %8s %8s\n' "$n" "$r" "$frames" "$mean" "$p95" "$p99" "$worst"
+    # frame-stats: frames N mean A p95 B p99 C worst D start E
+    read -r _ _ frames _ mean _ p95 _ p99 _ worst _ start <<<"$line"
+    printf '%-5s %-4s %7s %8s %8s %8s %8s %8s\n' "$n" "$r" "$frames" "$mean" "$p95" "$p99" "$worst" "$start"
   done
 done

@@ -124,7 +124,8 @@ int Fail(const std::string& message, int code) {
 
 // --frame-stats: the frames' times in milliseconds, summed up as one line on stdout. The
 // percentiles are nearest-rank: p95 is the time that 95 % of the frames took at most.
-void PrintFrameStats(std::vector<double> ms) {
+// `startMs` is the time from the program's start to the end of its first frame.
+void PrintFrameStats(std::vector<double> ms, double startMs) {
     if (ms.empty()) {
         std::printf("frame-stats: frames 0\n");
         return;
@@ -132,14 +133,15 @@ void PrintFrameStats(std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
     auto rank = [&](double p) { return ms[size_t(std::max(1.0, std::ceil(p * double(ms.size())))) - 1]; };
     const double mean = std::accumulate(ms.begin(), ms.end(), 0.0) / double(ms.size());
-    std::printf("frame-stats: frames %zu mean %.3f p95 %.3f p99 %.3f worst %.3f\n", ms.size(), mean, rank(0.95),
-                rank(0.99), ms.back());
+    std::printf("frame-stats: frames %zu mean %.3f p95 %.3f p99 %.3f worst %.3f start %.3f\n", ms.size(), mean,
+                rank(0.95), rank(0.99), ms.back(), startMs);
     std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto programStart = std::chrono::steady_clock::now();
     Options options;
     std::string error;
     if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
@@ -261,6 +263,7 @@ int main(int argc, char** argv) {
     CPauseScreen pause;
     uint64_t logicFrames = 0;  // scene Updates run: the frames the pause left out are not among them
     std::vector<double> frameMs;  // --frame-stats: each frame's update, draw and present
+    double startMs = 0;  // and the time to the first frame's end
     if (options.frameStats) frameMs.reserve(size_t(options.frames));
     for (uint64_t frame = 1;; ++frame) {
         if (p.window && !p.window->PumpEvents()) {
@@ -274,9 +277,11 @@ int main(int argc, char** argv) {
             manager.RunFrame();
             ++logicFrames;
         }
-        if (options.frameStats)
-            frameMs.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
+        if (options.frameStats) {
+            const auto frameEnd = std::chrono::steady_clock::now();
+            frameMs.push_back(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
+            if (frame == 1) startMs = std::chrono::duration<double, std::milli>(frameEnd - programStart).count();
+        }
         if (input->GetKeyState(VK_F12) & 1) {
             std::string saved;
             if (SaveScreenshot(manager.context.directX ? manager.context.directX->device : nullptr, &saved, &error))
@@ -319,7 +324,7 @@ int main(int argc, char** argv) {
         }
         exitCode = 1;
     }
-    if (options.frameStats) PrintFrameStats(std::move(frameMs));
+    if (options.frameStats) PrintFrameStats(std::move(frameMs), startMs);
     if (p.window && p.window->IsFullScreen() != startedFullScreen) rememberScreen(p.window->IsFullScreen());
     manager.Shutdown();
     // What a Windows program does as its single-instance managers are destroyed at exit.

@@ -29,7 +29,8 @@ const char* const kHelp =
     "  --reset-settings           forget the settings file (screen, volumes, mouse) and start afresh\n"
     "  --frame-stats              time each frame's work (update, draw, present) on the wall clock and\n"
     "                             print at the end: frame-stats: frames N mean MS p95 MS p99 MS worst MS\n"
-    "                             (needs a window, --input and --frames)\n"
+    "                             start MS (the time to the end of the first frame; needs a window,\n"
+    "                             --input and --frames)\n"
     "  --help, --version          print this help or the version and end\n"
     "exit codes: 0 normal end, 1 start-up failure, a screenshot not taken or a data problem found,\n"
     "            2 bad flags";

@@ -183,11 +183,11 @@ CRenderDeviceGL::~CRenderDeviceGL() {
     glDeleteSamplers(1, &clampSampler_);
     glDeleteVertexArrays(1, &streamVao_);
     glDeleteBuffers(1, &streamVbo_);
-    glDeleteFramebuffers(1, &frameFbo_);
-    glDeleteFramebuffers(1, &shownFbo_);
-    glDeleteRenderbuffers(1, &frameColor_);
+    for (Frame& frame : frames_) {
+        glDeleteFramebuffers(1, &frame.fbo);
+        glDeleteRenderbuffers(1, &frame.color);
+    }
     glDeleteRenderbuffers(1, &frameDepth_);
-    glDeleteRenderbuffers(1, &shownColor_);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
 }
 
@@ -260,29 +260,42 @@ bool CRenderDeviceGL::MakeProgram(std::string* error) {
 }
 
 bool CRenderDeviceGL::MakeFrameBuffers(std::string* error) {
-    glGenRenderbuffers(1, &frameColor_);
-    glBindRenderbuffer(GL_RENDERBUFFER, frameColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kScreenWidth, kScreenHeight);
     glGenRenderbuffers(1, &frameDepth_);
     glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kScreenWidth, kScreenHeight);
-    glGenRenderbuffers(1, &shownColor_);
-    glBindRenderbuffer(GL_RENDERBUFFER, shownColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kScreenWidth, kScreenHeight);
-
-    glGenFramebuffers(1, &shownFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shownFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, shownColor_);
-    bool shownOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glGenFramebuffers(1, &frameFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
-    if (!shownOk || glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    bool complete = true;
+    for (Frame& frame : frames_) {
+        glGenRenderbuffers(1, &frame.color);
+        glBindRenderbuffer(GL_RENDERBUFFER, frame.color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kScreenWidth, kScreenHeight);
+        glGenFramebuffers(1, &frame.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frame.color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
+        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, frames_[drawing_].fbo);
+    if (!complete) {
         *error = "the 640 x 480 frame buffer cannot be made";
         return false;
     }
     return true;
+}
+
+// Draws are about to land on the presented picture: move to the other frame first, with a copy of
+// the picture when it is to be drawn over rather than cleared.
+void CRenderDeviceGL::DrawOnNewFrame(bool keepPicture) {
+    if (drawing_ != presented_) return;
+    const int next = 1 - drawing_;
+    if (keepPicture) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frames_[drawing_].fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frames_[next].fbo);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, kScreenWidth, kScreenHeight, 0, 0, kScreenWidth, kScreenHeight, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    drawing_ = next;
+    glBindFramebuffer(GL_FRAMEBUFFER, frames_[drawing_].fbo);
 }
 
 void CRenderDeviceGL::MakeStreamBuffer() {
@@ -505,7 +518,8 @@ void CRenderDeviceGL::BeginScene() {
 
 void CRenderDeviceGL::Clear(D3DCOLOR color, float z) {
     FlushFans();
-    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    DrawOnNewFrame(false);
+    glBindFramebuffer(GL_FRAMEBUFFER, frames_[drawing_].fbo);
     glViewport(0, 0, kScreenWidth, kScreenHeight);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -518,28 +532,29 @@ void CRenderDeviceGL::Clear(D3DCOLOR color, float z) {
 
 bool CRenderDeviceGL::Present() {
     FlushFans();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shownFbo_);
-    glBlitFramebuffer(0, 0, kScreenWidth, kScreenHeight, 0, 0, kScreenWidth, kScreenHeight, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    presentedOnce_ = true;
+    presented_ = drawing_;
 
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frames_[presented_].fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    Letterbox box = FitFrame(width, height);
-    if (box.scale > 0) {
-        auto at = [](double v) { return GLint(std::lround(v)); };
-        glBlitFramebuffer(0, 0, kScreenWidth, kScreenHeight, at(box.offsetX), at(box.offsetY),
-                          at(box.offsetX + kScreenWidth * box.scale), at(box.offsetY + kScreenHeight * box.scale),
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    const Letterbox box = FitFrame(width, height);
+    auto at = [](double v) { return GLint(std::lround(v)); };
+    const GLint x0 = at(box.offsetX), y0 = at(box.offsetY);
+    const GLint x1 = at(box.offsetX + kScreenWidth * box.scale), y1 = at(box.offsetY + kScreenHeight * box.scale);
+    // Black bars only where the frame leaves some of the window uncovered.
+    if (box.scale <= 0 || x0 > 0 || y0 > 0 || x1 < width || y1 < height) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
     }
+    // At its own size the frame is copied texel for texel; a scaled one is filtered.
+    if (box.scale > 0)
+        glBlitFramebuffer(0, 0, kScreenWidth, kScreenHeight, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT,
+                          box.scale == 1 ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window_);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, frames_[drawing_].fbo);
     return CheckErrors();
 }
 
@@ -556,15 +571,15 @@ bool CRenderDeviceGL::CheckErrors() {
 
 bool CRenderDeviceGL::ReadFrame(Image* out) {
     FlushFans();
-    if (!presentedOnce_) return false;
+    if (presented_ < 0) return false;
     out->width = kScreenWidth;
     out->height = kScreenHeight;
     out->rgba.resize(size_t(kScreenWidth) * kScreenHeight * 4);
     std::vector<uint8_t> bottomUp(out->rgba.size());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, shownFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frames_[presented_].fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, kScreenWidth, kScreenHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, frames_[drawing_].fbo);
     const size_t row = size_t(kScreenWidth) * 4;
     for (int y = 0; y < kScreenHeight; ++y) {
         std::memcpy(&out->rgba[y * row], &bottomUp[(kScreenHeight - 1 - y) * row], row);
@@ -577,6 +592,7 @@ bool CRenderDeviceGL::ReadFrame(Image* out) {
 // --- drawing --------------------------------------------------------------------------------
 
 void CRenderDeviceGL::DrawStream(const EffectVertex* vertices, uint32_t count, uint32_t mode) {
+    DrawOnNewFrame(true);
     glBindVertexArray(streamVao_);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(EffectVertex)), vertices, GL_STREAM_DRAW);
@@ -635,6 +651,7 @@ void CRenderDeviceGL::DrawMeshSubset(MeshBufferId id, uint32_t subset) {
     if (range.faceCount == 0) return;
     SetShaderState(Source::Mesh, state_, state_.world * state_.view * state_.projection, state_.texture, false);
     ApplyStates(state_);
+    DrawOnNewFrame(true);
     glBindVertexArray(it->second.vao);
     glDrawElements(GL_TRIANGLES, GLsizei(range.faceCount * 3), GL_UNSIGNED_SHORT,
                    reinterpret_cast<void*>(size_t(range.faceStart) * 3 * sizeof(uint16_t)));
@@ -653,6 +670,9 @@ void CRenderDeviceGL::DrawSprite(TextureId texture, const RECT& source, const D3
     FlushFans();
     auto it = textures_.find(texture);
     if (it == textures_.end()) return;
+    // Sprites blend by their alpha: at 0 every pixel stays as it was (the fade while nothing
+    // fades), and the rasteriser would still blend the whole screen for it.
+    if ((color >> 24) == 0) return;
     const float tw = float(it->second.width), th = float(it->second.height);
     const float w = float(source.right - source.left), h = float(source.bottom - source.top);
     // Corners of the source rectangle with `center` at the origin, then into screen pixels.

@@ -2,7 +2,9 @@
 // into an off-screen 640 x 480 frame buffer (RGBA8 + 24-bit depth) with one shader pair that
 // behaves like the fixed-function pipeline for the states the game uses (one directional light,
 // emissive + diffuse lighting, texture times colour, D3D culling, depth and blend states);
-// Present copies it into the window letterboxed and keeps a copy for ReadFrame.
+// Present copies it into the window letterboxed. There are two such frames: the next clear starts
+// the other one, so the presented picture stays as it was for ReadFrame without being copied
+// (drawing over it without a clear first copies it across, as the pause screen's veil does).
 //
 // Triangle fans are not drawn at once: consecutive fans made with the same state and texture are
 // gathered and drawn as one list of triangles when the state of the next fan differs or anything
@@ -148,8 +150,14 @@ private:
     uint32_t white_ = 0;  // 1 x 1 white texture for untextured draws
     uint32_t wrapSampler_ = 0, clampSampler_ = 0;
     uint32_t streamVao_ = 0, streamVbo_ = 0;
-    uint32_t frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
-    uint32_t shownFbo_ = 0, shownColor_ = 0;  // copy of the last presented frame
-    bool presentedOnce_ = false;
+    // The two frames, sharing one depth buffer; `drawing_` receives the draws, `presented_` is the
+    // one last shown (-1 before the first Present). They are the same frame until the next clear.
+    struct Frame {
+        uint32_t fbo = 0, color = 0;
+    };
+    void DrawOnNewFrame(bool keepPicture);
+    std::array<Frame, 2> frames_{};
+    uint32_t frameDepth_ = 0;
+    int drawing_ = 0, presented_ = -1;
     std::set<uint32_t> reportedErrors_;
 };

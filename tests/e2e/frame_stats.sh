@@ -14,12 +14,14 @@ lines=$(grep -c '^frame-stats:' "$out/stdout" || true)
 [ "$lines" = 1 ] || { echo "$lines frame-stats lines:"; cat "$out/stdout"; exit 1; }
 line=$(grep '^frame-stats:' "$out/stdout")
 num='[0-9]+\.[0-9]{3}'
-[[ $line =~ ^frame-stats:\ frames\ ([0-9]+)\ mean\ ($num)\ p95\ ($num)\ p99\ ($num)\ worst\ ($num)$ ]] ||
+[[ $line =~ ^frame-stats:\ frames\ ([0-9]+)\ mean\ ($num)\ p95\ ($num)\ p99\ ($num)\ worst\ ($num)\ start\ ($num)$ ]] ||
   { echo "not the frame-stats format: $line"; exit 1; }
 frames=${BASH_REMATCH[1]} mean=${BASH_REMATCH[2]} p95=${BASH_REMATCH[3]} p99=${BASH_REMATCH[4]} worst=${BASH_REMATCH[5]}
+start=${BASH_REMATCH[6]}
 [ "$frames" = 40 ] || { echo "$frames frames timed, not 40: $line"; exit 1; }
-awk -v m="$mean" -v a="$p95" -v b="$p99" -v w="$worst" \
-  'BEGIN { exit !(m > 0 && a > 0 && m <= w && a <= b && b <= w) }' ||
+# The start ends with the first frame, so it is positive too.
+awk -v m="$mean" -v a="$p95" -v b="$p99" -v w="$worst" -v s="$start" \
+  'BEGIN { exit !(m > 0 && a > 0 && m <= w && a <= b && b <= w && s > 0) }' ||
   { echo "figures out of order: $line"; exit 1; }
 # The flag refuses a run whose frames are not fixed.
 if "$exe" --headless --data "$data" --input "$out/in.txt" --frames 40 --frame-stats >/dev/null 2>"$out/err"; then

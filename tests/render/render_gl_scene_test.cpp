@@ -247,6 +247,7 @@ TEST_F(GlSceneTest, DrawCallsAreCountedPerFrame) {
     DrawSquare(0, 0, 1, 1, 0.5f, 0xFFFFFFFF);
     device->DrawSprite(texture, {0, 0, 2, 2}, {}, D3DXMATRIX(), 0xFFFFFFFF);
     device->DrawText(0, 0, "x", 0xFFFFFFFF);
+    device->DrawSprite(texture, {0, 0, 2, 2}, {}, D3DXMATRIX(), 0x00FFFFFF);  // invisible: not drawn
     EXPECT_EQ(device->DrawCallsThisFrame(), 5u);
     Frame();
     device->BeginScene();

@@ -163,6 +163,38 @@ TEST_F(GlFrameTest, D3DXCameraMatricesPlacePointsOnScreen) {
 
 namespace {
 
+// ReadFrame gives the picture last presented, whatever has been drawn since: a new frame that is
+// cleared and drawn, or a veil drawn over the presented picture without a clear (the pause screen),
+// which then shows the picture under it.
+TEST_F(GlFrameTest, ReadFrameKeepsThePresentedPictureWhileTheNextIsDrawn) {
+    constexpr D3DCOLOR kBlue = 0xFF0000FF;
+    DrawSquare(-1, -1, 1, 1, 0.5f, kRed);
+    const Image red = Frame();
+    EXPECT_TRUE(Near(PixelAt(red, kCentreX, kCentreY), {255, 0, 0}, 0));
+
+    device->BeginScene();
+    device->Clear(0xFF000000, 1.0f);
+    DrawSquare(-1, -1, 1, 1, 0.5f, kGreen);
+    Image read;
+    ASSERT_TRUE(device->ReadFrame(&read));
+    EXPECT_TRUE(Near(PixelAt(read, kCentreX, kCentreY), {255, 0, 0}, 0)) << "the green frame is not presented yet";
+    device->EndScene();
+    ASSERT_TRUE(device->Present());
+
+    // Over the green picture without a clear: half a blue veil on its left, by a sprite.
+    const TextureId white = device->CreateTexture(SolidImage(1, 1, 255, 255, 255));
+    D3DXMATRIX stretch;
+    D3DXMatrixScaling(&stretch, kScreenWidth / 2.0f, float(kScreenHeight), 1.0f);
+    device->BeginScene();
+    device->DrawSprite(white, {0, 0, 1, 1}, {}, stretch, (kBlue & 0x00FFFFFF) | 0x80000000);
+    ASSERT_TRUE(device->ReadFrame(&read));
+    EXPECT_TRUE(Near(PixelAt(read, 100, kCentreY), {0, 255, 0}, 0)) << "the veil is not presented yet";
+    const Image veiled = Frame();
+    EXPECT_TRUE(Near(PixelAt(veiled, 100, kCentreY), {0, 127, 128}, 1));
+    EXPECT_TRUE(Near(PixelAt(veiled, 500, kCentreY), {0, 255, 0}, 0)) << "the picture under the veil was kept";
+    device->ReleaseTexture(white);
+}
+
 // Full screen stretches the window, not the frame: pictures still come back 640 x 480.
 TEST(GlFullScreen, FrameStaysAtItsOwnSize) {
     std::string error;
