@@ -27,6 +27,8 @@ public:
     // Notifies every world object whose ondriveName equals this object's driveName.
     virtual void SendToDriven();
     virtual void OnNearPlayer() {}
+    // A screen object that, drawn now, would leave nothing of what was drawn before it showing.
+    virtual bool HidesTheFrame() const { return false; }
 
     std::string GetOndriveName() const { return ondriveName; }
     std::string GetEventName() const { return eventName; }

@@ -1,6 +1,7 @@
 #include "object/object_manager.h"
 
 #include <cmath>
+#include <optional>
 
 #include "app/directx.h"
 #include "app/scene.h"
@@ -123,10 +124,16 @@ void CObjectManager::UpdateScreenList() {
 // Indexed loops: an object that spawns another while drawing must not invalidate the walk.
 void CObjectManager::Draw(SceneContext* context) {
     IRenderDevice* device = context && context->directX ? context->directX->device : nullptr;
+    // What a screen object hides wholly (the black screen at the end of a fade) is not drawn: on a
+    // software rasteriser the world behind it costs as much as one that shows.
+    std::optional<size_t> cover;  // the last screen object that hides all drawn before it
+    for (size_t i = 0; i < screenObjects.size(); ++i)
+        if (screenObjects[i]->HidesTheFrame()) cover = i;
     if (device) device->SetRenderState(D3DRS_LIGHTING, 1);
-    for (size_t i = 0; i < objects.size(); ++i) objects[i]->Draw(context);
+    if (!cover)
+        for (size_t i = 0; i < objects.size(); ++i) objects[i]->Draw(context);
     if (device) device->SetRenderState(D3DRS_LIGHTING, 0);
-    for (size_t i = 0; i < screenObjects.size(); ++i) screenObjects[i]->Draw(context);
+    for (size_t i = cover.value_or(0); i < screenObjects.size(); ++i) screenObjects[i]->Draw(context);
 }
 
 void CObjectManager::Release() {

@@ -76,13 +76,16 @@ CTextureData* CTextureManager::Load(CDirectX* directX, uint32_t width, uint32_t 
     }
     const int w = width ? static_cast<int>(width) : image.width;
     const int h = height ? static_cast<int>(height) : image.height;
-    entry->texture = device->CreateTexture(CropOrPad(image, w, h));
+    const Image sized = CropOrPad(image, w, h);
+    entry->texture = device->CreateTexture(sized);
     if (entry->texture == 0) {
         Report(fileName + ": the device refused the texture");
         return entry;
     }
     entry->width = w;
     entry->height = h;
+    entry->opaque = true;
+    for (size_t i = 3; i < sized.rgba.size() && entry->opaque; i += 4) entry->opaque = sized.rgba[i] == 255;
     return entry;
 }
 

@@ -21,6 +21,7 @@ class CDirectX;
 struct CTextureData {
     TextureId texture = 0;  // 0: the file failed to load (drawing goes on untextured)
     int width = 0, height = 0;
+    bool opaque = false;  // every texel's alpha is 255
 };
 
 class CTextureManager {

@@ -1,6 +1,7 @@
 #include "screen/black_overlays.h"
 
 #include "app/directx.h"
+#include "resource/texture_manager.h"
 
 namespace {
 
@@ -42,6 +43,11 @@ bool OffScreen(float centreX, float centreY, float width, float height) {
            centreY + height * 0.5f <= 0.0f || centreY - height * 0.5f >= kScreenHeight;
 }
 
+bool CoversScreen(float centreX, float centreY, float width, float height) {
+    return centreX - width * 0.5f <= 0.0f && centreX + width * 0.5f >= kScreenWidth &&
+           centreY - height * 0.5f <= 0.0f && centreY + height * 0.5f >= kScreenHeight;
+}
+
 }  // namespace
 
 CBlackBar::~CBlackBar() {
@@ -71,6 +77,12 @@ void CBlackScreen::Init(CDirectX* directX) {
     sprite->posX = width * 0.5f;
     sprite->posY = height * 0.5f;
     UseWhitePixel(sprite.get(), directX);
+}
+
+bool CBlackScreen::HidesTheFrame() const {
+    return sprite && (alpha & 0xFF) == 255 && sprite->texture && sprite->texture->texture != 0 &&
+           sprite->texture->opaque && sprite->rotation == 0 &&
+           CoversScreen(sprite->posX, sprite->posY, sprite->scaleX, sprite->scaleY);
 }
 
 void CBlackScreen::Draw(SceneContext*) {

@@ -37,6 +37,8 @@ public:
     void Init(CDirectX* directX);
     // Draws the tint in the colour fields' current colour.
     void Draw(SceneContext* context) override;
+    // Fully opaque over the whole screen: the end of a fade to black.
+    bool HidesTheFrame() const override;
 
     std::unique_ptr<CSprite> sprite;
     float width = 640.0f;

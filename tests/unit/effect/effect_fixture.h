@@ -58,11 +58,12 @@ protected:
 
     // A grey picture with a soft alpha in the case's data folder, saved as PNG whatever the name
     // ends in (the loader goes by the content).
-    void WritePicture(const std::string& name, int width, int height) const {
+    void WritePicture(const std::string& name, int width, int height, uint8_t alpha = 128) const {
         Image image;
         image.width = width;
         image.height = height;
         image.rgba.assign(static_cast<size_t>(width) * height * 4, 128);
+        for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = alpha;
         std::string error;
         ASSERT_TRUE(SavePng(dir_->Path(name), image, &error)) << error;
     }

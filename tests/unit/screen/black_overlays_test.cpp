@@ -2,6 +2,7 @@
 // manager's screen list across a room change.
 #include <gtest/gtest.h>
 
+#include "resource/texture_manager.h"
 #include "screen/black_overlays.h"
 #include "unit/effect/effect_fixture.h"
 
@@ -108,6 +109,48 @@ TEST_F(BlackOverlayTest, WhatCannotShowIsNotDrawn) {
             bar.Draw(&context);
         }
         EXPECT_EQ(recorder.records.size(), c.drawn ? 1u : 0u) << c.what;
+    }
+}
+
+// At the end of a fade the black screen hides everything drawn before it in the frame: the world
+// and the screen objects ahead of it in the list are then not drawn, those after it still are.
+TEST_F(BlackOverlayTest, AnOpaqueBlackScreenHidesWhatIsDrawnBeforeIt) {
+    struct Case {
+        const char* what;
+        int alpha;
+        uint8_t textureAlpha;
+        float width;
+        size_t drawn;  // of the world bar, the bar ahead of the screen, the screen, the bar after it
+    };
+    const Case cases[] = {
+        {"opaque over the whole screen", 255, 255, 640, 2},
+        {"alpha 254", 254, 255, 640, 4},
+        {"a see-through texture", 255, 200, 640, 4},
+        {"narrower than the screen", 255, 255, 600, 4},
+    };
+    CObjectManager* objects = CObjectManager::Instance();
+    for (const Case& c : cases) {
+        CTextureManager::Instance()->Reset();
+        WritePicture("texture/White.bmp", 1, 1, c.textureAlpha);
+        auto bar = [&] {
+            auto* b = new CBlackBar;
+            b->Init(&directX);
+            b->posX = 320;
+            b->posY = 240;
+            return b;
+        };
+        objects->AddObject(bar());
+        objects->AddScreenObject(bar());
+        auto* screen = new CBlackScreen;
+        screen->width = c.width;
+        screen->Init(&directX);
+        screen->alpha = c.alpha;
+        objects->AddScreenObject(screen);
+        objects->AddScreenObject(bar());
+        recorder.ClearRecords();
+        objects->Draw(&context);
+        EXPECT_EQ(recorder.records.size(), c.drawn) << c.what;
+        objects->Release();
     }
 }
 
