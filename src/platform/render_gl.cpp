@@ -597,7 +597,15 @@ void CRenderDeviceGL::DrawStream(const EffectVertex* vertices, uint32_t count, u
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(EffectVertex)), vertices, GL_STREAM_DRAW);
     glDrawArrays(mode, 0, GLsizei(count));
-    ++drawCalls_;
+    CountDraw();
+}
+
+// A software rasteriser (llvmpipe) starts on the queued draws only when they are flushed, which
+// would otherwise be at the end of the frame: handing them over every few draws lets its threads
+// fill pixels while this one is still issuing the rest. The picture is the same.
+void CRenderDeviceGL::CountDraw() {
+    constexpr uint32_t kDrawsPerFlush = 20;
+    if (++drawCalls_ % kDrawsPerFlush == 0) glFlush();
 }
 
 // The batch a fan made in the current state joins, opening one beside the others where the
@@ -655,7 +663,7 @@ void CRenderDeviceGL::DrawMeshSubset(MeshBufferId id, uint32_t subset) {
     glBindVertexArray(it->second.vao);
     glDrawElements(GL_TRIANGLES, GLsizei(range.faceCount * 3), GL_UNSIGNED_SHORT,
                    reinterpret_cast<void*>(size_t(range.faceStart) * 3 * sizeof(uint16_t)));
-    ++drawCalls_;
+    CountDraw();
 }
 
 void CRenderDeviceGL::DrawScreenTriangles(const std::vector<EffectVertex>& vertices, TextureId texture, bool clamp) {

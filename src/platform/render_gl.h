@@ -156,6 +156,7 @@ private:
         uint32_t fbo = 0, color = 0;
     };
     void DrawOnNewFrame(bool keepPicture);
+    void CountDraw();  // one more draw call; every so often the queued ones are flushed
     std::array<Frame, 2> frames_{};
     uint32_t frameDepth_ = 0;
     int drawing_ = 0, presented_ = -1;
