@@ -2,8 +2,9 @@
 # Frame times of the real GL device under Xvfb (Mesa llvmpipe, two rasteriser threads) with the
 # virtual clock, through each room's committed replay (tests/replays/room<N>.txt: its "# args:"
 # line gives the room, seed and frames). Builds nothing: give it the release executable and its
-# data folder (default build/release). Prints one row per room, times in milliseconds; "start" is
-# the time from the program's start to the end of its first frame.
+# data folder (default build/release). Prints three rows per room, times in milliseconds: all the
+# frames, those the player steered and those a scripted scene held the character; "start" is the
+# time from the program's start to the end of its first frame.
 # The row "title" is the title screen left alone for 600 frames, from the program's start.
 #   bench/frame_times.sh [EXE [DATA]]     ROOMS="title 0 4" to pick rows, RUNS=N to repeat each run
 set -euo pipefail
@@ -17,7 +18,7 @@ runs=${RUNS:-1}
 command -v xvfb-run >/dev/null || { echo "frame_times.sh: xvfb-run not found" >&2; exit 1; }
 home=$(mktemp -d)  # a scratch home: the player's settings are neither read nor written
 trap 'rm -rf "$home"' EXIT
-printf '%-5s %-4s %7s %8s %8s %8s %8s %8s\n' room run frames mean p95 p99 worst start
+printf '%-5s %-4s %-8s %7s %8s %8s %8s %8s %8s\n' room run part frames mean p95 p99 worst start
 : >"$home/nothing.txt"  # the title, left alone: an input file without events
 for n in $rooms; do
   if [ "$n" = title ]; then
@@ -30,14 +31,19 @@ for n in $rooms; do
     [ ${#args[@]} -gt 0 ] || { echo "frame_times.sh: $replay:1: no \"# args:\" line" >&2; exit 1; }
   fi
   for ((r = 1; r <= runs; ++r)); do
-    line=$(HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
-           LP_NUM_THREADS=2 ALSOFT_DRIVERS=null \
-           xvfb-run -a -s "-screen 0 1024x768x24" \
-           "$exe" --windowed --data "$data" "${args[@]}" --input "$replay" --frame-stats 2>/dev/null |
-           grep '^frame-stats:' || true)
-    [ -n "$line" ] || { echo "frame_times.sh: room $n: no frame-stats line" >&2; exit 1; }
-    # frame-stats: frames N mean A p95 B p99 C worst D start E
-    read -r _ _ frames _ mean _ p95 _ p99 _ worst _ start <<<"$line"
-    printf '%-5s %-4s %7s %8s %8s %8s %8s %8s\n' "$n" "$r" "$frames" "$mean" "$p95" "$p99" "$worst" "$start"
+    stats=$(HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
+            LP_NUM_THREADS=2 ALSOFT_DRIVERS=null \
+            xvfb-run -a -s "-screen 0 1024x768x24" \
+            "$exe" --windowed --data "$data" "${args[@]}" --input "$replay" --frame-stats 2>/dev/null |
+            grep '^frame-stats' || true)
+    [ -n "$stats" ] || { echo "frame_times.sh: room $n: no frame-stats line" >&2; exit 1; }
+    # frame-stats[-player|-scripted]: frames N mean A p95 B p99 C worst D [start E]
+    while read -r label _ frames _ mean _ p95 _ p99 _ worst _ start; do
+      part=${label#frame-stats}
+      part=${part#-}
+      part=${part%:}
+      printf '%-5s %-4s %-8s %7s %8s %8s %8s %8s %8s\n' "$n" "$r" "${part:-all}" "$frames" "${mean:--}" "${p95:--}" \
+        "${p99:--}" "${worst:--}" "${start:--}"
+    done <<<"$stats"
   done
 done

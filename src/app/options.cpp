@@ -29,8 +29,9 @@ const char* const kHelp =
     "  --reset-settings           forget the settings file (screen, volumes, mouse) and start afresh\n"
     "  --frame-stats              time each frame's work (update, draw, present) on the wall clock and\n"
     "                             print at the end: frame-stats: frames N mean MS p95 MS p99 MS worst MS\n"
-    "                             start MS (the time to the end of the first frame; needs a window,\n"
-    "                             --input and --frames)\n"
+    "                             start MS (the time to the end of the first frame), then the same for\n"
+    "                             the frames the player steered and those a scripted scene held\n"
+    "                             (needs a window, --input and --frames)\n"
     "  --help, --version          print this help or the version and end\n"
     "exit codes: 0 normal end, 1 start-up failure, a screenshot not taken or a data problem found,\n"
     "            2 bad flags";

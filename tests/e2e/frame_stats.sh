@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # --frame-stats in a short windowed replay prints one summary line of the frames' times: every
 # frame counted, the figures positive and in order (mean and the percentiles no more than the
-# worst frame). No figure is judged fast or slow here: bench/frame_times.sh measures.
+# worst frame), then the frames split by who steered the character. No figure is judged fast or slow here: bench/frame_times.sh measures.
 set -euo pipefail
 exe=$1 data=$2
 if [ -z "${DISPLAY:-}" ]; then echo "no display: skipped"; exit 77; fi
@@ -23,6 +23,11 @@ start=${BASH_REMATCH[6]}
 awk -v m="$mean" -v a="$p95" -v b="$p99" -v w="$worst" -v s="$start" \
   'BEGIN { exit !(m > 0 && a > 0 && m <= w && a <= b && b <= w && s > 0) }' ||
   { echo "figures out of order: $line"; exit 1; }
+# Then the same frames split between the player's and the scripted scenes' (a walk: all the player's).
+player=$(sed -n 's/^frame-stats-player: frames \([0-9]*\).*/\1/p' "$out/stdout")
+scripted=$(sed -n 's/^frame-stats-scripted: frames \([0-9]*\).*/\1/p' "$out/stdout")
+[ "$player" = 40 ] && [ "$scripted" = 0 ] ||
+  { echo "split $player + $scripted, not 40 + 0:"; cat "$out/stdout"; exit 1; }
 # The flag refuses a run whose frames are not fixed.
 if "$exe" --headless --data "$data" --input "$out/in.txt" --frames 40 --frame-stats >/dev/null 2>"$out/err"; then
   echo "--frame-stats with --headless was accepted"; exit 1
