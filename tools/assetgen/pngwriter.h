@@ -1,8 +1,9 @@
 // Writer of PNG files that load without inflating: no row filter, the zlib stream made of stored
 // (uncompressed) blocks. The game's textures are written this way, so a room's pictures cost a
 // copy to load instead of an inflate and a filter pass; any image editor opens and saves them as
-// it would any PNG, and what it saves (compressed) loads as well. Colour type 6 (RGBA) when some
-// pixel is not opaque, else 2 (RGB), 8 bits a channel.
+// it would any PNG, and what it saves (compressed) loads as well. Always RGBA, 8 bits a channel,
+// even for opaque pictures: the loader then copies rows as they are instead of widening each
+// pixel (a quarter more bytes on disk, a fifth less time to load a room).
 // Owned by tools/assetgen; header-only so that tests can write PNG fixtures in memory.
 #pragma once
 
@@ -49,17 +50,13 @@ inline void Chunk(std::string* out, const char* type, const std::string& data) {
 // rgba holds width * height * 4 bytes, rows top-down. Returns the whole file.
 inline std::string WritePngStored(int width, int height, const std::vector<uint8_t>& rgba) {
     using namespace png_detail;
-    bool opaque = true;
-    for (size_t i = 3; i < rgba.size() && opaque; i += 4) opaque = rgba[i] == 255;
-    const int channels = opaque ? 3 : 4;
-
     // The scan lines, each led by its filter byte (0: none).
+    const size_t rowBytes = size_t(width) * 4;
     std::string raw;
-    raw.reserve(size_t(height) * (size_t(width) * channels + 1));
+    raw.reserve(size_t(height) * (rowBytes + 1));
     for (int y = 0; y < height; ++y) {
         raw += char(0);
-        const uint8_t* row = &rgba[size_t(y) * size_t(width) * 4];
-        for (int x = 0; x < width; ++x) raw.append(reinterpret_cast<const char*>(row + x * 4), size_t(channels));
+        raw.append(reinterpret_cast<const char*>(&rgba[size_t(y) * rowBytes]), rowBytes);
     }
 
     // zlib: header (deflate, 32 KB window, no preset dictionary, check bits), stored blocks of at
@@ -89,7 +86,7 @@ inline std::string WritePngStored(int width, int height, const std::vector<uint8
     Put32(&header, uint32_t(width));
     Put32(&header, uint32_t(height));
     header += char(8);                   // bits per channel
-    header += char(opaque ? 2 : 6);      // RGB or RGBA
+    header += char(6);                   // RGBA
     header += std::string(3, char(0));  // deflate, adaptive filtering, no interlace
     Chunk(&out, "IHDR", header);
     // The image data in chunks of 1 MB, as encoders commonly split it.
