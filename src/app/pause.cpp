@@ -51,17 +51,7 @@ void CPauseScreen::Enter(IInput* input, CDirectX* directX) {
     if (!directX || !directX->device) return;
 
     IRenderDevice* device = directX->device;
-    veil_ = std::make_unique<CSprite>();
-    veil_->Create(device);
-    veil_->posX = 320.0f;
-    veil_->posY = 240.0f;
-    veil_->srcX = 1;
-    veil_->srcY = 1;
-    veil_->srcWidth = 1;
-    veil_->srcHeight = 1;
-    veil_->LoadTexture(directX, "texture/White.bmp");
-    veil_->scaleX = 640.0f;
-    veil_->scaleY = 480.0f;
+    veil_ = MakeScreenVeil(directX);
     veil_->alpha = kVeilAlpha;
     veil_->red = veil_->green = veil_->blue = 0;
 

@@ -50,17 +50,7 @@ void SceneGame::CreateCameras(SceneContext* context) {
 }
 
 void SceneGame::CreateFadeSprite(SceneContext* context) {
-    fadeSprite = std::make_unique<CSprite>();
-    fadeSprite->Create(context->directX->device);
-    fadeSprite->posX = 320.0f;
-    fadeSprite->posY = 240.0f;
-    fadeSprite->srcX = 1;
-    fadeSprite->srcY = 1;
-    fadeSprite->srcWidth = 1;
-    fadeSprite->srcHeight = 1;
-    fadeSprite->LoadTexture(context->directX, "texture/White.bmp");
-    fadeSprite->scaleX = 640.0f;
-    fadeSprite->scaleY = 480.0f;
+    fadeSprite = MakeScreenVeil(context->directX);
 }
 
 void SceneGame::Init(SceneContext* context) {

@@ -70,19 +70,9 @@ void SceneTitle::AddLetters(CDirectX* directX) {
     }
 }
 
-// The same veil as the game scene's: the one texel of White.bmp stretched over the screen.
+// The same veil as the game scene's fade.
 void SceneTitle::CreateFadeSprite(CDirectX* directX) {
-    fadeSprite = std::make_unique<CSprite>();
-    fadeSprite->Create(directX ? directX->device : nullptr);
-    fadeSprite->posX = kScreenWidth * 0.5f;
-    fadeSprite->posY = kScreenHeight * 0.5f;
-    fadeSprite->srcX = 1;
-    fadeSprite->srcY = 1;
-    fadeSprite->srcWidth = 1;
-    fadeSprite->srcHeight = 1;
-    fadeSprite->LoadTexture(directX, "texture/White.bmp");
-    fadeSprite->scaleX = static_cast<float>(kScreenWidth);
-    fadeSprite->scaleY = static_cast<float>(kScreenHeight);
+    fadeSprite = MakeScreenVeil(directX);
 }
 
 int SceneTitle::Update(SceneContext* context) {

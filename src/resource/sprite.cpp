@@ -1,5 +1,6 @@
 #include "resource/sprite.h"
 
+#include "app/directx.h"
 #include "resource/texture_manager.h"
 
 void CSprite::Create(IRenderDevice* device) {
@@ -42,4 +43,19 @@ void CSprite::Draw(IRenderDevice* device) const {
     // Without a texture there is nothing to draw, as with a sprite that has none.
     if (!device || !texture || texture->texture == 0) return;
     device->DrawSprite(texture->texture, SourceRect(), Center(), Transform(), Color());
+}
+
+std::unique_ptr<CSprite> MakeScreenVeil(CDirectX* directX) {
+    auto veil = std::make_unique<CSprite>();
+    veil->Create(directX ? directX->device : nullptr);
+    veil->posX = kScreenWidth * 0.5f;
+    veil->posY = kScreenHeight * 0.5f;
+    veil->srcX = 1;
+    veil->srcY = 1;
+    veil->srcWidth = 1;
+    veil->srcHeight = 1;
+    veil->LoadTexture(directX, "texture/White.bmp");
+    veil->scaleX = static_cast<float>(kScreenWidth);
+    veil->scaleY = static_cast<float>(kScreenHeight);
+    return veil;
 }

@@ -8,6 +8,7 @@
 // (posX, posY) and scaling and rotation act about it.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/render_device.h"
@@ -38,3 +39,7 @@ public:
     float scaleX = 0, scaleY = 0;
     int alpha = 0, red = 0, green = 0, blue = 0;  // 0..255, multiply the texture
 };
+
+// The veil of the fades and the pause: texel (1, 1) of texture/White.bmp (clamped to its one
+// pixel) stretched over the whole 640 x 480 screen, opaque white until its colour is set.
+std::unique_ptr<CSprite> MakeScreenVeil(CDirectX* directX);
