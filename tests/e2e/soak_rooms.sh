@@ -5,9 +5,10 @@
 # and then, so it goes title, game, title, game... Each run must end cleanly with nothing from a
 # sanitizer, and its trace shows that while a room is the room the character stays inside it
 # (within its walls, above its floor, under its ceiling). The resident memory of each process is
-# read once a second while it runs: the most it reaches in the last quarter of the run may not
-# be much above the most in the first quarter (at most 1.25 times it, plus 20 MB), so nothing
-# grows with play once each room has been seen.
+# read by the trace's reader at fixed frames, from the first frame of the game scene on (before
+# it the data is still loading), about 64 times a run whatever the machine's speed: the most it
+# reaches in the last quarter of the samples may not be much above the most in the first quarter
+# (at most 1.25 times it, plus 20 MB), so nothing grows with play once each room has been seen.
 #   SOAK_FRAMES (default 8000 a run) and SOAK_SEED (default 1) choose the runs; the long soak is
 #   SOAK_FRAMES=200000 ctest -R soak_rooms (about 1.2 million frames in all).
 set -uo pipefail
@@ -22,9 +23,11 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$out"; }
 trap cleanup EXIT
 
-# The trace is read as it is written (through a pipe), so a long soak needs no disk for it.
+# The trace is read as it is written (through a pipe), so a long soak needs no disk for it. While
+# it reads, the reader also samples the game's resident memory (kB, into the file $2) every $3
+# frames of the game scene; the game's pid is in the file $1, written before the game starts.
 check_trace() {
-  awk '
+  awk -v pidfile="$1" -v rssfile="$2" -v every="$3" '
   BEGIN {
     # Where the centre of the character may be in each room: boxes x0 x1 z0 z1 (the room and its
     # passage or alcove, from the room files, half a unit to spare), and the lowest and highest
@@ -44,6 +47,12 @@ check_trace() {
     now = scene == 1 ? room : "title"
     if (now "" != last "") { ++visits[now]; if (length(path) < 200) path = path (n == 1 ? "" : " ") now; last = now }
     ++frames[now]
+    if (scene == 1 && gameFrames++ % every == 0) {
+      if (pid == "") { getline pid < pidfile; close(pidfile) }
+      status = "/proc/" pid "/status"
+      while ((getline line < status) > 0) if (line ~ /^VmRSS:/) { split(line, f, " "); print f[2] > rssfile }
+      close(status)
+    }
     if (scene != 1 || !match($0, /"player":\{"position":\[[^]]*\]/)) next
     split(substr($0, RSTART + 22, RLENGTH - 23), p, ",")
     x = p[1] + 0; y = p[2] + 0; z = p[3] + 0
@@ -62,15 +71,8 @@ check_trace() {
   }'
 }
 
-# Prints the resident memory (kB) of process $1 once a second until it ends.
-sample_memory() {
-  while [ -r "/proc/$1/status" ]; do
-    awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null
-    sleep 1
-  done
-}
-
 runs=(0 1 2 3 4 title)
+every=$(( frames / 64 > 0 ? frames / 64 : 1 ))
 start=$(date +%s)
 for run in "${runs[@]}"; do
   dir=$out/$run
@@ -83,20 +85,22 @@ for run in "${runs[@]}"; do
     where=(--room "$run")
   fi
   mkfifo "$dir/trace"
-  check_trace <"$dir/trace" >"$dir/check" &
+  : >"$dir/rss"
+  check_trace "$dir/pid" "$dir/rss" "$every" <"$dir/trace" >"$dir/check" &
   echo $! >"$dir/checker"
-  "$exe" --headless --data "$data" "${where[@]}" --seed 7 --input "$dir/input.txt" --frames "$frames" \
+  # The pid is written before the game starts (exec keeps it), so the reader has it by the first
+  # trace line.
+  sh -c 'echo $$ >"$1"; shift; exec "$@"' sh "$dir/pid" \
+    "$exe" --headless --data "$data" "${where[@]}" --seed 7 --input "$dir/input.txt" --frames "$frames" \
     --trace "$dir/trace" >/dev/null 2>"$dir/stderr" &
-  pid=$!
-  pids+=("$pid")
-  echo "$pid" >"$dir/pid"
-  sample_memory "$pid" >"$dir/rss" &
+  pids+=("$!")
+  echo "$!" >"$dir/job"
 done
 
 failed=0
 for run in "${runs[@]}"; do
   dir=$out/$run
-  wait "$(cat "$dir/pid")"; code=$?
+  wait "$(cat "$dir/job")"; code=$?
   wait "$(cat "$dir/checker")"; checked=$?
   name=$([ "$run" = title ] && echo "from the title" || echo "room $run")
   echo "== $name: $(head -1 "$dir/check")"
@@ -112,7 +116,7 @@ for run in "${runs[@]}"; do
   if ! awk -v name="$name" '
     { rss[++n] = $1 }
     END {
-      if (n < 4) { printf "  memory: %d samples, too few to compare\n", n; exit 0 }
+      if (n < 8) { printf "  memory: %d samples, too few to compare\n", n; exit 1 }
       q = int(n / 4)
       for (i = 1; i <= q; ++i) if (rss[i] > early) early = rss[i]
       for (i = n - q + 1; i <= n; ++i) if (rss[i] > late) late = rss[i]
