@@ -21,6 +21,7 @@
 #include "gimmick/gimmick_upstage.h"
 #include "gimmick/gimmick_wheel.h"
 #include "object/object_manager.h"
+#include "object/player_collision.h"
 #include "object/scenery.h"
 #include "player/anime_controller.h"
 #include "player/camera.h"
@@ -106,6 +107,12 @@ std::string Field(const char* name, const std::string& value) { return std::stri
 std::string Field(const char* name, int value) { return Field(name, std::to_string(value)); }
 std::string FieldF(const char* name, float value) { return Field(name, Num(value)); }
 
+// How many times the collision response has put the character back where it last stood clear.
+int Restores() {
+    const CPlayerCollision* collision = CObjectManager::Instance()->Collision();
+    return collision ? static_cast<int>(collision->restores) : 0;
+}
+
 CPlayer* TracedPlayer() { return dynamic_cast<CPlayer*>(CObjectManager::Instance()->GetPlayer()); }
 
 std::string PlayerJson() {
@@ -118,6 +125,7 @@ std::string PlayerJson() {
            Field("isFanRaising", player->isFanRaising) + "," + Field("lock", player->lock) + "," +
            FieldF("moveSpeed", player->moveSpeed) + "," + FieldF("verticalSpeed", player->verticalSpeed) + "," +
            FieldF("glideSpeed", player->glideSpeed) + "," + Field("glideFrame", player->glideFrame) + "," +
+           Field("glideSpent", player->glideSpent) + "," + Field("restores", Restores()) + "," +
            Field("walkedThisFrame", player->walkedThisFrame) + "," + FieldF("groundDistance", player->groundDistance) + "," +
            Field("animeState", animeState) + "," + FieldF("headPitch", player->headPitch) + "," +
            FieldF("headYaw", player->headYaw) + "," + FieldF("rightArmPitch", player->rightArmPitch) + "," +

@@ -54,6 +54,7 @@ void CEventPlayerLock::Update() {
         locked->isGliding = 0;
         locked->isMoving = 0;
         locked->isAirborne = 0;
+        locked->glideSpent = 0;
     }
     CPlayer* locked = player.As<CPlayer>();
     if (!locked) return;

@@ -15,24 +15,28 @@ constexpr float kStandHeight = 0.7f;  // the body's centre above the floor when 
 constexpr float kWallReach = 1.0f;    // the centre stays this far from walls ahead and from ceilings
 // Below this cosine between a ray and the face it hit, the face is seen edge-on and pushes nothing.
 constexpr float kMinFacing = 1e-4f;
-// A push sideways stops this far before a wall of the room in its way.
+// A push stops this far before a surface in its way.
 constexpr float kPushWallGap = 0.3f;
+// A surface met this near a ray's start is the one the ray started on: the next look goes past it.
+constexpr float kPastSurface = 1e-3f;
+// Where the character last stood clear: kept this far apart, this many of them.
+constexpr float kClearSpacing = 0.25f;
+constexpr size_t kClearKept = 16;
 
-// The sideways part of a push, cut short where the room's collision mesh lies across it: a push
-// off an object's face goes along that face's normal, not where the forward ray looks, and could
-// carry the player through a wall beside it (seen off a floating crate beside a pit's wall).
-D3DXVECTOR3 ClippedByRoom(const D3DXVECTOR3& from, D3DXVECTOR3 push) {
-    const float length = std::hypot(push.x, push.z);
-    if (length <= 0) return push;
-    const CObjectBase* room = CObjectManager::Instance()->GetRoom();
-    if (!room) return push;
-    const D3DXVECTOR3 direction(push.x / length, 0, push.z / length);
-    const RayHit hit = IntersectPlaced(*room, from, direction);
-    if (!hit.hit || hit.distance >= length + kPushWallGap) return push;
-    const float allowed = std::max(hit.distance - kPushWallGap, 0.0f);
-    push.x = direction.x * allowed;
-    push.z = direction.z * allowed;
-    return push;
+// Faster than anything the player rides rises in a frame (a lift climbs 0.12): a top that came up
+// this much past the centre in one frame is landed on, not taken for a ceiling.
+constexpr float kRiseMargin = 0.15f;
+
+// A face's normal in world space: by the inverse transpose of the object's world matrix, so a
+// rotated or scaled object's faces point where the object shows them. Zero for a degenerate face.
+D3DXVECTOR3 WorldFaceNormal(const CObjectBase& object, const D3DXMATRIX& inverse, uint32_t face) {
+    D3DXVECTOR3 n(0, 0, 0);
+    if (object.hitMesh && face < object.hitMesh->faceNormals.size()) n = object.hitMesh->faceNormals[face];
+    D3DXMATRIX normalMatrix;
+    D3DXMatrixTranspose(&normalMatrix, &inverse);
+    D3DXVec3TransformNormal(&n, &n, &normalMatrix);
+    D3DXVec3Normalize(&n, &n);
+    return n;
 }
 
 struct RayLayout {
@@ -52,6 +56,15 @@ bool PlayerFanPresent() {
         if (object->kind == Kind::PlayerFan) return true;
     }
     return false;
+}
+
+// Whether the ray met the back of its face: the ray started inside that face's solid.
+bool SeenFromBehind(const HitRay& ray) {
+    if (!ray.hitObject) return false;
+    D3DXMATRIX inverse;
+    if (!D3DXMatrixInverse(&inverse, nullptr, &ray.hitObject->world)) return false;
+    const D3DXVECTOR3 n = WorldFaceNormal(*ray.hitObject, inverse, ray.faceIndex);
+    return D3DXVec3Dot(&n, &ray.direction) > 0;
 }
 
 }  // namespace
@@ -145,68 +158,177 @@ void CPlayerCollision::ResolvePlayer() {
         player->verticalSpeed = 0;
         player->isAirborne = 0;
         player->isGliding = 0;
+        player->glideSpent = 0;
         ground->ridden = 1;
     };
     float lift = 0;
     float groundDistance = down->distance;
     // Only a real floor stands the player: with nothing below, it keeps falling.
     bool standing = down->hitObject && down->distance < kStandBelow;
-    if (up->hitObject && up->distance <= fell) {
+    bool landedThrough = false;
+    if (up->hitObject && (up->distance <= fell || (SeenFromBehind(*up) && up->distance <= fell + kRiseMargin))) {
         // The centre went through a surface from above during this frame's drop, at the edge of a
-        // box or a step where the forward ray does not see it: the player lands on that surface.
-        // Pushed down instead, it would end inside the box or under the floor.
+        // box or a step where the forward ray does not see it, or the top of a crate or a lift
+        // rising under it came up through it: the player lands on that surface. Pushed down
+        // instead, it would end inside the box or under the floor.
         standOn(up->hitObject);
         lift = up->distance + kStandHeight;
         groundDistance = kStandHeight;
         standing = true;
+        landedThrough = true;
     } else if (standing) {
         standOn(down->hitObject);
         lift = kStandHeight - down->distance;
     }
-    const D3DXVECTOR3 f = PushOut(kWallReach, FindRay(kRayForward), *player);
+    D3DXVECTOR3 f = PushOut(kWallReach, FindRay(kRayForward), *player);
     D3DXVECTOR3 u = PushOut(kWallReach, up, *player);
     // A player standing under something lower than the reach (a bench top) stays standing: pushed
     // down, it would sink into its floor, be lifted out again next frame and bob, or sink a little
-    // more each frame and fall through.
+    // more each frame and fall through. A face ahead that leans over the player (the underside of a
+    // rim, a slope's far side) does not push a standing player down either; the push keeps its
+    // sideways part, so the face still stops the walk.
     if (standing && u.y < 0) u = D3DXVECTOR3(0, 0, 0);
-    // Nor does it push a player in the air (just jumped under a bench top) lower than standing on
-    // the floor below: pushed all the way, its centre went under its standing height for a frame.
-    if (u.y < 0 && down->hitObject) u.y = std::max(u.y, std::min(kStandHeight - down->distance, 0.0f));
+    if (standing && f.y < 0) f.y = 0;
+    float pushY = u.y + f.y;
+    // In the air a push goes no lower than standing height above the floor below (just jumped
+    // under a bench top, pushed all the way, the centre went under its standing height for a
+    // frame), and no higher than the gap under what is above.
+    if (pushY < 0 && down->hitObject) pushY = std::max(pushY, std::min(kStandHeight - down->distance, 0.0f));
+    if (pushY > 0 && up->hitObject && !landedThrough) {
+        pushY = std::min(pushY, std::max(up->distance - kPushWallGap, 0.0f));
+    }
     D3DXVECTOR3& p = player->position;
-    const D3DXVECTOR3 push = ClippedByRoom(p, D3DXVECTOR3(u.x + f.x, 0, u.z + f.z));
-    p = D3DXVECTOR3(p.x + push.x, p.y + (u.y + (f.y + lift)), p.z + push.z);
+    const D3DXVECTOR3 wanted(u.x + f.x, 0, u.z + f.z);
+    const D3DXVECTOR3 push = ClippedByWay(p, wanted);
+    const D3DXVECTOR3 cut = wanted - push;
+    if (haveLastEnd && D3DXVec3Length(&cut) > kPastSurface) {
+        // Squeezed: the way out of the face ahead is blocked (a cage behind the player as it walks
+        // into a wall). The push cannot undo this frame's step, so the step is undone instead.
+        p = D3DXVECTOR3(lastEnd.x, p.y + (pushY + lift), lastEnd.z);
+    } else {
+        p = D3DXVECTOR3(p.x + push.x, p.y + (pushY + lift), p.z + push.z);
+    }
     player->groundDistance = groundDistance;
+
+    // Whatever let the centre end inside a solid or under the floor, the character goes back to
+    // where it last stood clear; left there, no ray of its own would find a way out.
+    if (InsideSolid(p)) {
+        Restore(player);
+    } else if (standing) {
+        RememberClear(p);
+    }
+    lastEnd = player->position;
+    haveLastEnd = true;
 }
 
-// For an object that is not rotated, distance * |m| is the player's distance from the plane of the
-// hit face along its normal; the push moves the player along the normal, whichever way the face
-// points, until that distance is `reach`.
+// The move goes along the face's normal, away from the face on the player's side of it, by as much
+// as the ray reached past the face: a face met head on keeps the centre `reach` from it, one met at
+// a slant pushes less, and one further than `reach` along the ray pushes nothing. (Dividing the
+// reach by the cosine between the ray and the face, as the push once did, made faces seen nearly
+// edge-on push from several units away, along their normals, down into the floor.)
 D3DXVECTOR3 CPlayerCollision::PushOut(float reach, HitRay* ray, const CObjectBase& player) {
     const D3DXVECTOR3 none(0, 0, 0);
     if (!ray || !ray->hitObject) return none;
     const CObjectBase& object = *ray->hitObject;
     D3DXMATRIX inverse;
     if (!D3DXMatrixInverse(&inverse, nullptr, &object.world)) return none;
-    D3DXVECTOR3 n(0, 0, 0);
-    if (object.hitMesh && ray->faceIndex < object.hitMesh->faceNormals.size()) {
-        n = object.hitMesh->faceNormals[ray->faceIndex];
-    }
-    ray->faceNormal = n;
-    // Normals go to world space by the inverse transpose of the world matrix: the inverse alone
-    // turns them the wrong way round for a rotated object (by -yaw instead of +yaw).
-    D3DXMATRIX normalMatrix;
-    D3DXMatrixTranspose(&normalMatrix, &inverse);
-    D3DXVec3TransformNormal(&n, &n, &normalMatrix);
-    D3DXVec3Normalize(&n, &n);
+    ray->faceNormal = object.hitMesh && ray->faceIndex < object.hitMesh->faceNormals.size()
+                          ? object.hitMesh->faceNormals[ray->faceIndex]
+                          : D3DXVECTOR3(0, 0, 0);
+    const D3DXVECTOR3 n = WorldFaceNormal(object, inverse, ray->faceIndex);
     const D3DXVECTOR3 d = TurnedByYaw(-ray->direction, player.rotation.y);
     const float m = n.y * d.y + d.x * n.x + n.z * d.z;
-    // A degenerate face has a zero normal and a face seen edge-on gives no direction out: reach / m
-    // would be huge or infinite and the push meaningless.
+    // A degenerate face has a zero normal and a face seen edge-on gives no direction out.
     if (!(std::fabs(m) >= kMinFacing)) return none;
-    const float h = std::fabs(reach / m);
-    if (!(ray->distance < h)) return none;
-    const float gap = h - ray->distance;
-    return D3DXVECTOR3(gap * n.x * m, n.y * gap * m, n.z * gap * m);
+    if (!(ray->distance < reach)) return none;
+    const float gap = (reach - ray->distance) * (m > 0 ? 1.0f : -1.0f);
+    return D3DXVECTOR3(gap * n.x, gap * n.y, gap * n.z);
+}
+
+CPlayerCollision::Surface CPlayerCollision::NearestSurface(const D3DXVECTOR3& from, const D3DXVECTOR3& direction,
+                                                           bool frontOnly) const {
+    Surface nearest;
+    for (const CObjectBase* object : hitList) {
+        if (object->hitCheck != 1 || !object->hitMesh) continue;
+        D3DXMATRIX inverse;
+        if (!D3DXMatrixInverse(&inverse, nullptr, &object->world)) continue;
+        // Past the backs of faces, for a look that wants only the fronts: a few steps at most,
+        // since a mesh's faces seen from behind along one line are few.
+        float travelled = 0;
+        for (int step = 0; step < 4; ++step) {
+            const D3DXVECTOR3 start = from + direction * travelled;
+            const RayHit hit = IntersectPlaced(*object, start, direction);
+            if (!hit.hit) break;
+            const float at = travelled + hit.distance;
+            if (nearest.hit && at >= nearest.distance + kPastSurface) break;
+            const D3DXVECTOR3 n = WorldFaceNormal(*object, inverse, hit.face);
+            const float facing = D3DXVec3Dot(&n, &direction);
+            if (!frontOnly || facing < 0) {
+                // Of two faces at the same place (a crate's bottom on the floor), the back of one
+                // says the ray started inside a solid: that one is kept.
+                const bool tie = nearest.hit && at > nearest.distance - kPastSurface;
+                if (!tie || (facing > 0 && !(nearest.facing > 0))) nearest = Surface{true, at, facing, object};
+                break;
+            }
+            travelled = at + kPastSurface;
+        }
+    }
+    return nearest;
+}
+
+// The room and the solids in it are closed, their faces outward (the room's inward): from inside a
+// solid, or under a floor, the nearest surface straight up is seen from behind, and so is the
+// nearest one straight down, or there is none. Under a bench top or a ceiling the surface above is
+// seen from the front.
+bool CPlayerCollision::InsideSolid(const D3DXVECTOR3& at) const {
+    const Surface above = NearestSurface(at, D3DXVECTOR3(0, 1, 0), false);
+    if (!above.hit || !(above.facing > 0)) return false;
+    const Surface below = NearestSurface(at, D3DXVECTOR3(0, -1, 0), false);
+    return !below.hit || below.facing > 0;
+}
+
+// The sideways part of a push, cut short before a surface lying across it: a push off a face goes
+// along that face's normal, not where the forward ray looks, and could carry the player through a
+// wall or into a crate beside it (seen off a floating crate beside a pit's wall).
+D3DXVECTOR3 CPlayerCollision::ClippedByWay(const D3DXVECTOR3& from, D3DXVECTOR3 push) const {
+    const float length = std::hypot(push.x, push.z);
+    if (length <= 0) return push;
+    const D3DXVECTOR3 direction(push.x / length, 0, push.z / length);
+    const Surface hit = NearestSurface(from, direction, true);
+    if (!hit.hit || hit.distance >= length + kPushWallGap) return push;
+    const float allowed = std::max(hit.distance - kPushWallGap, 0.0f);
+    push.x = direction.x * allowed;
+    push.z = direction.z * allowed;
+    return push;
+}
+
+void CPlayerCollision::RememberClear(const D3DXVECTOR3& at) {
+    if (!clearPositions.empty()) {
+        const D3DXVECTOR3 step = at - clearPositions.back();
+        if (D3DXVec3Length(&step) < kClearSpacing) {
+            clearPositions.back() = at;
+            return;
+        }
+    }
+    if (clearPositions.size() == kClearKept) clearPositions.erase(clearPositions.begin());
+    clearPositions.push_back(at);
+}
+
+// The newest place it stood that is still clear: a crate it stood on may since have moved into
+// the latest one.
+void CPlayerCollision::Restore(CPlayer* player) {
+    for (auto it = clearPositions.rbegin(); it != clearPositions.rend(); ++it) {
+        if (InsideSolid(*it)) continue;
+        player->position = *it;
+        player->verticalSpeed = 0;
+        player->moveSpeed = 0;
+        player->isAirborne = 0;
+        player->isGliding = 0;
+        player->glideSpent = 0;
+        ++restores;
+        clearPositions.erase(it.base(), clearPositions.end());
+        return;
+    }
 }
 
 void CPlayerCollision::ClearRays() { rays.clear(); }

@@ -12,7 +12,11 @@
 // world space by the inverse transpose of `world`, so a rotated object pushes along its own
 // normal; a standing player is never pushed down into its floor by something lower than the reach
 // above it; a falling player whose centre went through a surface during this frame's drop lands on
-// it; and an object the manager deletes leaves the candidates and the rays at once.
+// it; and an object the manager deletes leaves the candidates and the rays at once. A push goes
+// no further than the ray reached past the face (never from a face seen nearly edge-on several
+// units away), pushes a standing player no lower and one in the air no lower than standing height,
+// and stops before any surface in its way; a player whose centre still ends inside a solid or
+// under the floor is put back where it last stood clear.
 //
 // IntersectMesh is the one ray-against-mesh query of the game: the player's rays here, the player
 // camera's line of sight and the fly box shadow's ground test all call it.
@@ -25,6 +29,7 @@
 #include "platform/ray_mesh.h"
 
 class CObjectBase;
+class CPlayer;
 struct CMeshData;
 
 struct HitRay {
@@ -56,9 +61,12 @@ public:
     // Stands the player on what the down ray hit, pushes it out of what the forward and up rays
     // hit, and writes its groundDistance.
     void ResolvePlayer();
-    // The move that takes the player to `reach` from the plane of the ray's hit face, along the
-    // face's normal; zero when the ray hit nothing, is already that far, or the face has no normal.
+    // The move out of the ray's hit face, along the face's normal, by as much as the ray reached
+    // past the face within `reach`; zero when the ray hit nothing, the face is `reach` or further
+    // along the ray, or the face has no normal.
     D3DXVECTOR3 PushOut(float reach, HitRay* ray, const CObjectBase& player);
+    // Whether a point is inside one of the candidates' solids or under the room's floor.
+    bool InsideSolid(const D3DXVECTOR3& at) const;
     void ClearRays();
     // Empties the candidate list; the objects are not touched.
     void ClearHitList() { hitList.clear(); }
@@ -67,13 +75,39 @@ public:
     void Forget(const CObjectBase* object);
 
     // The object manager's RebuildHitList fills the list through these.
-    void ClearCandidates() { ClearHitList(); }
+    // A new room also forgets where the player stood in the old one.
+    void ClearCandidates() {
+        ClearHitList();
+        clearPositions.clear();
+        haveLastEnd = false;
+    }
     void AddCandidate(CObjectBase* object) { hitList.push_back(object); }
 
     float noHitDistance = -1.0f;
     std::vector<HitRay> rays;
     // Borrowed; never names a deleted object (see Forget).
     std::vector<CObjectBase*> hitList;
+    // Where the player last stood clear, oldest first, a little apart; where it goes back to when
+    // it ends a frame inside a solid.
+    std::vector<D3DXVECTOR3> clearPositions;
+    // How many times it was put back so (the trace shows it).
+    uint32_t restores = 0;
+    // Where the last frame's response left the player: a step the push cannot undo goes back there.
+    D3DXVECTOR3 lastEnd;
+    bool haveLastEnd = false;
+
+private:
+    struct Surface {
+        bool hit = false;
+        float distance = 0;
+        float facing = 0;  // the face's world normal along the ray: above 0 when seen from behind
+        const CObjectBase* object = nullptr;
+    };
+    // The nearest face of any candidate along a ray, or the nearest seen from the front.
+    Surface NearestSurface(const D3DXVECTOR3& from, const D3DXVECTOR3& direction, bool frontOnly) const;
+    D3DXVECTOR3 ClippedByWay(const D3DXVECTOR3& from, D3DXVECTOR3 push) const;
+    void RememberClear(const D3DXVECTOR3& at);
+    void Restore(CPlayer* player);
 };
 
 // Nearest face of the mesh record's CPU copy crossed by the ray at or in front of pos, either

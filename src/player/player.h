@@ -68,6 +68,9 @@ public:
     int isFanOn = 0;
     int isFanRaising = 0;
     int isGliding = 0;
+    // Set when a glide ends in the air; cleared on landing (the collision response) and when an
+    // event takes the character over.
+    int glideSpent = 0;
     float glideSpeed = 0;
     float glideMaxSpeed = 0.1f;
     float glideAccel = 0.002f;

@@ -148,9 +148,12 @@ void CPlayer::JumpInput() {
     if (verticalSpeed <= kTerminalFall) verticalSpeed = kTerminalFall;
 }
 
+// One glide per jump: once the button is let go in the air, the glide is spent until the
+// character lands. Restarted by every press, each glide's rise undid the fall, and tapping the
+// button climbed without limit, up to the ceiling, over every puzzle.
 void CPlayer::GlideInput() {
     if (isAirborne == 1 && isFanOn == 0) {
-        if (Held(VK_LBUTTON)) {
+        if (Held(VK_LBUTTON) && glideSpent == 0) {
             if (isGliding == 0) {
                 CSoundManager::Instance()->Play(kSoundFanSwitch, 0);
                 CSoundManager::Instance()->Play(kSoundGlide, 0);
@@ -158,6 +161,7 @@ void CPlayer::GlideInput() {
             isGliding = 1;
             verticalSpeed = 0;
         } else {
+            if (isGliding == 1) glideSpent = 1;
             isGliding = 0;
         }
     }

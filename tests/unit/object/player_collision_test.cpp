@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -40,6 +41,29 @@ CMeshData Wall(bool flipped = false) {
     std::vector<uint16_t> faces = {0, 1, 2, 0, 2, 3};
     if (flipped) faces = {0, 2, 1, 0, 3, 2};
     return MeshOf({At(-5, -5, 0), At(-5, 5, 0), At(5, 5, 0), At(5, -5, 0)}, faces);
+}
+
+// A closed box between two corners, every face wound to point out of it (the face normal being
+// (q - p) x (r - p) of its corners p, q, r), as the generated solids are.
+CMeshData ClosedBox(D3DXVECTOR3 lo, D3DXVECTOR3 hi) {
+    std::vector<MeshVertex> v;
+    for (int i = 0; i < 8; ++i) v.push_back(At(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z));
+    auto at = [&v](uint16_t i) { return D3DXVECTOR3(v[i].x, v[i].y, v[i].z); };
+    const uint16_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    const D3DXVECTOR3 middle = (lo + hi) * 0.5f;
+    std::vector<uint16_t> faces;
+    for (const auto& q : quads) {
+        const uint16_t tris[2][3] = {{q[0], q[1], q[2]}, {q[0], q[2], q[3]}};
+        for (const auto& t : tris) {
+            const D3DXVECTOR3 a = at(t[1]) - at(t[0]), b = at(t[2]) - at(t[0]);
+            D3DXVECTOR3 normal;
+            D3DXVec3Cross(&normal, &a, &b);
+            const D3DXVECTOR3 out = (at(t[0]) + at(t[1]) + at(t[2])) / 3.0f - middle;
+            const bool outward = D3DXVec3Dot(&out, &normal) > 0;
+            faces.insert(faces.end(), {t[0], outward ? t[1] : t[2], outward ? t[2] : t[1]});
+        }
+    }
+    return MeshOf(std::move(v), std::move(faces));
 }
 
 D3DXMATRIX Translation(float x, float y, float z) {
@@ -361,23 +385,30 @@ TEST_F(PlayerCollisionTest, AFallingPlayerWhoseCentreWentThroughATopLandsOnIt) {
 }
 
 // Walking into a wall turned by each of these yaws, head on and at a slant: the push works along the
-// wall's own normal, so the player ends 1.0 in front of it, keeps what it walked along the wall,
-// and never gets nearer. Turning the normal by the inverse of `world` alone (as the old code did)
-// turns it by -yaw and shoves the player sideways, through the wall or out of the room.
+// wall's own normal, so the player keeps what it walked along the wall and never gets through.
+// Head on it ends 1.0 in front of the wall; at a slant the ray meets the wall further off than the
+// centre is from it and pushes only by what it reached past the wall, so the player stands a
+// little nearer (0.88 at 30 degrees, 0.79 at 40). Turning the normal by the inverse of `world`
+// alone (as the old code did) turns it by -yaw and shoves the player sideways, through the wall
+// or out of the room.
 TEST_F(PlayerCollisionTest, ThePlayerWalkingIntoARotatedWallStopsAlongTheWallsOwnNormal) {
     constexpr float kStep = 0.12f;  // full walking speed
     constexpr int kFrames = 40;
     const D3DXVECTOR3 centre(2, 5, 3);
+    struct Slant {
+        float degrees;
+        float nearest;  // the least the centre keeps from the wall once the walk has settled
+    };
     for (float wallYaw : {0.0f, 20.0f, 45.0f, 90.0f, 137.5f}) {
-        for (float slant : {0.0f, 30.0f, -40.0f}) {
-            SCOPED_TRACE("wall turned " + std::to_string(wallYaw) + ", walking " + std::to_string(slant) +
+        for (const Slant slant : {Slant{0, 1.0f}, Slant{30, 0.87f}, Slant{-40, 0.78f}}) {
+            SCOPED_TRACE("wall turned " + std::to_string(wallYaw) + ", walking " + std::to_string(slant.degrees) +
                          " off its normal");
             const float r = wallYaw * 0.017453292f;
             const D3DXVECTOR3 normal(std::sin(r), 0, std::cos(r));    // (0, 0, 1) turned by the yaw
             const D3DXVECTOR3 along(std::cos(r), 0, -std::sin(r));    // in the wall, level
             const D3DXVECTOR3 start = centre - 3.0f * normal;
             StartRoom(start);
-            player->rotation.y = wallYaw + slant;
+            player->rotation.y = wallYaw + slant.degrees;
             AddSolid(&wallMesh, Placed(centre, wallYaw));
             const D3DXVECTOR3 step = kStep * TurnedByYaw({0, 0, 1}, player->rotation.y);
             // How far the player's centre is in front of the wall, along its normal.
@@ -388,13 +419,52 @@ TEST_F(PlayerCollisionTest, ThePlayerWalkingIntoARotatedWallStopsAlongTheWallsOw
             for (int i = 0; i < kFrames; ++i) {
                 player->position += step;
                 Frame();
-                ASSERT_GE(gapToWall(), 1.0f - 1e-3f) << "frame " << i;
+                ASSERT_GE(gapToWall(), slant.nearest - 1e-3f) << "frame " << i;
             }
             const D3DXVECTOR3 moved = player->position - start;
-            EXPECT_NEAR(gapToWall(), 1.0f, 1e-3f);
+            EXPECT_LT(gapToWall(), slant.nearest + 0.02f);
             EXPECT_NEAR(D3DXVec3Dot(&moved, &along), kFrames * D3DXVec3Dot(&step, &along), 1e-3f);
             EXPECT_NEAR(player->position.y, start.y, 1e-5f);
         }
+    }
+}
+
+// The push out of a face goes no further than the ray reached past it. The old push divided the
+// reach by the cosine between the ray and the face, so the facets of a wheel's rim, met by the
+// forward ray several units off and nearly edge-on, pushed the player along their downward normals
+// into the floor and under it for good. A face ahead that leans over the player does not push it
+// down while it stands, and in the air no lower than standing height above the floor.
+TEST_F(PlayerCollisionTest, AFaceAheadPushesNoFurtherThanTheRayReachedPastIt) {
+    // A facet 1 x 1 in the plane z = 0, its normal -z, as the wall quad's.
+    CMeshData facet = MeshOf({At(-0.5f, -0.5f, 0), At(-0.5f, 0.5f, 0), At(0.5f, 0.5f, 0), At(0.5f, -0.5f, 0)},
+                             {0, 1, 2, 0, 2, 3});
+    struct Case {
+        const char* name;
+        float height;        // of the centre above the floor at 0, facing +z
+        float faceDistance;  // along the forward ray
+        float tilt;          // of the face's normal from pointing back along the ray, down
+        float y;             // the centre's height after the frame
+        float back;          // how far the push moved it back along -z
+    };
+    const Case cases[] = {
+        {"facet 3 ahead, nearly edge-on, its normal down", 1.2f, 3.0f, 85, 1.2f, 0},
+        {"facet 1.2 ahead, slanting down at 60 degrees", 1.2f, 1.2f, 60, 1.2f, 0},
+        {"leaning face 0.5 ahead, in the air", 1.2f, 0.5f, 60, 1.2f - 0.433f, 0.25f},
+        {"leaning face 0.5 ahead, just above standing height", 0.9f, 0.5f, 60, 0.7f, 0.25f},
+        {"leaning face 0.5 ahead of a standing player", 0.7f, 0.5f, 60, 0.7f, 0.25f},
+        {"upright face 0.4 ahead", 0.7f, 0.4f, 0, 0.7f, 0.6f},
+    };
+    for (const Case& c : cases) {
+        StartRoom({0, c.height, 0});
+        player->isAirborne = c.height > 0.72f ? 1 : 0;
+        AddSolid(&floorMesh);
+        D3DXMATRIX tip;
+        D3DXMatrixRotationX(&tip, -c.tilt * 0.017453292f);
+        AddSolid(&facet, tip * Translation(0, c.height, c.faceDistance));
+        const D3DXVECTOR3 move = FrameMove();
+        EXPECT_NEAR(Ray(CPlayerCollision::kRayForward).distance, c.faceDistance, 1e-4f) << c.name;
+        EXPECT_NEAR(player->position.y, c.y, 1e-3f) << c.name;
+        EXPECT_NEAR(-move.z, c.back, 1e-3f) << c.name;
     }
 }
 
@@ -415,7 +485,7 @@ TEST_F(PlayerCollisionTest, ASidewaysPushStopsShortOfTheRoomsWalls) {
         }
         const D3DXVECTOR3 move = FrameMove();
         if (!withRoom) {
-            EXPECT_LT(move.x, -0.6f) << "the push carries the player 0.65 sideways";
+            EXPECT_LT(move.x, -0.4f) << "the push carries the player 0.43 sideways";
         } else {
             EXPECT_LT(move.x, 0.0f) << "still pushed away from the face";
             EXPECT_GE(player->position.x, roomWallX + 0.25f) << "but not through the room's wall";
@@ -562,6 +632,121 @@ TEST_F(PlayerCollisionTest, TheRaysAreForwardUpDownAndStartEveryFrameEmpty) {
         EXPECT_EQ(ray.faceNormal, D3DXVECTOR3(0, 0, 0)) << ray.id;
     }
     EXPECT_EQ(floor->ridden, 0);
+}
+
+// Whatever lets the centre end a frame inside a closed solid, or under the floor, the character
+// goes back to where it last stood clear: from there no ray of its own would find the way out (a
+// gliding jump once left it inside a floating crate, bobbing with it, for good). Under a bench
+// top it is not inside anything and stays where it is.
+TEST_F(PlayerCollisionTest, ACentreInsideASolidGoesBackToWhereItLastStoodClear) {
+    CMeshData crate = ClosedBox({2, 0, -1}, {4, 1.5f, 1});
+    CMeshData slab = ClosedBox({-5, -1, -5}, {5, 0, 5});
+    CMeshData bench = ClosedBox({-1, 1.2f, -1}, {1, 1.4f, 1});
+    // A floor that is one face wound to point up, as the room's floors are.
+    CMeshData floorFacingUp =
+        MeshOf({At(-5, 0, -5), At(5, 0, -5), At(5, 0, 5), At(-5, 0, 5)}, {0, 2, 1, 0, 3, 2});
+    struct Case {
+        const char* name;
+        CMeshData* floor;  // what the character stands on
+        D3DXVECTOR3 to;    // where something carries it after it stood at (0, 0.7, 0) and (0.5, 0.7, 0)
+        bool putBack;
+    };
+    const Case cases[] = {
+        {"inside a crate", &slab, {3, 0.5f, 0}, true},
+        {"inside the floor's slab", &slab, {1, -0.5f, 0}, true},
+        {"under a floor with nothing below", &floorFacingUp, {1, -0.5f, 0}, true},
+        {"under a bench top", &slab, {0, 0.7f, 0}, false},
+    };
+    for (const Case& c : cases) {
+        StartRoom({0, 0.7f, 0});
+        AddSolid(c.floor);
+        AddSolid(&crate);
+        AddSolid(&bench);
+        Frame();
+        player->position = {0.5f, 0.7f, 0};
+        Frame();
+        player->position = c.to;
+        player->isAirborne = 1;
+        player->verticalSpeed = -0.2f;
+        Frame();
+        if (c.putBack) {
+            ExpectNear(player->position, {0.5f, 0.7f, 0}, c.name);
+            EXPECT_EQ(player->isAirborne, 0) << c.name;
+            EXPECT_EQ(player->verticalSpeed, 0.0f) << c.name;
+            EXPECT_EQ(Collision()->restores, 1u) << c.name;
+        } else {
+            ExpectNear(player->position, c.to, c.name);
+            EXPECT_EQ(Collision()->restores, 0u) << c.name;
+        }
+    }
+}
+
+// The crate the character stood on may since have moved into the place it last stood: it goes
+// back to the newest place that is still clear. A new room forgets the old room's places.
+TEST_F(PlayerCollisionTest, APlaceASolidHasSinceFilledIsPassedOver) {
+    CMeshData slab = ClosedBox({-5, -1, -5}, {5, 0, 5});
+    CMeshData crate = ClosedBox({-0.5f, 0, -0.5f}, {0.5f, 1.5f, 0.5f});
+    AddSolid(&slab);
+    CObjectBase* moving = AddSolid(&crate, Translation(3, 0, 3));
+    for (float x : {-2.0f, -1.0f, 0.0f}) {
+        player->position = {x, 0.7f, 0};
+        Frame();
+    }
+    moving->world = Translation(0, 0, 0);  // over the newest place, and the character inside it
+    player->position = {0, 0.7f, 0};
+    Frame();
+    ExpectNear(player->position, {-1, 0.7f, 0}, "the place before");
+
+    ASSERT_EQ(Collision()->restores, 1u);
+
+    manager->RebuildHitList();
+    moving->world = Translation(4, 0, 0);
+    player->position = {4, 0.7f, 0};
+    Frame();
+    EXPECT_EQ(Collision()->restores, 1u) << "nowhere known to go back to in the new room";
+    EXPECT_NEAR(player->position.x, 4, 1e-5f);
+}
+
+// Walking into a wall with a crate right behind: the push that would undo the step is blocked by
+// the crate, and clipped short it would let the character walk into the wall a little every
+// frame. The step is undone instead.
+TEST_F(PlayerCollisionTest, AStepIntoAWallThatThePushCannotUndoIsUndone) {
+    CMeshData crate = ClosedBox({-1, 0, -1.5f}, {1, 2, -0.2f});
+    StartRoom({0, 0.7f, 0});
+    AddSolid(&floorMesh);
+    AddSolid(&wallMesh, Translation(0, 0.7f, 1.0f));
+    AddSolid(&crate);
+    Frame();
+    for (int i = 0; i < 20; ++i) {
+        player->position.z += 0.12f;
+        Frame();
+        ASSERT_LE(player->position.z, 1e-5f) << "frame " << i;
+    }
+}
+
+// A top that came up through the centre in one frame (a crate bobbing or a lift rising under a
+// character standing still) is landed on. Taken for a ceiling, it pushed the character down into
+// the crate.
+TEST_F(PlayerCollisionTest, ATopThatRoseThroughTheCentreIsLandedOn) {
+    struct Case {
+        const char* name;
+        float top;   // of the box, the centre at 0.7
+        float y;     // after the frame
+    };
+    const Case cases[] = {
+        {"0.1 above the centre", 0.8f, 1.5f},
+        {"just at the centre", 0.7f, 1.4f},
+    };
+    for (const Case& c : cases) {
+        CMeshData box = ClosedBox({-1, 0.2f, -1}, {1, c.top, 1});
+        StartRoom({0, 0.7f, 0});
+        AddSolid(&floorMesh);
+        CObjectBase* lift = AddSolid(&box);
+        Frame();
+        EXPECT_NEAR(player->position.y, c.y, 1e-4f) << c.name;
+        EXPECT_EQ(lift->ridden, 1) << c.name;
+        EXPECT_EQ(Collision()->restores, 0u) << c.name;
+    }
 }
 
 // A mesh record's hierarchy answers for the record as it was built; a record refilled by hand

@@ -105,6 +105,7 @@ protected:
         player_->verticalSpeed = 0;
         player_->isAirborne = 0;
         player_->isGliding = 0;
+        player_->glideSpent = 0;
     }
 
     // A pile of dust updated after the player, as the room's objects are.
@@ -431,6 +432,44 @@ TEST_F(PlayerControlTest, ReleasingTheButtonEndsTheGlideAndTheFallResumes) {
     const float speed = player_->verticalSpeed;
     Frame();
     EXPECT_FLOAT_EQ(player_->verticalSpeed, speed - 0.012f);
+}
+
+// One glide per jump: let go in the air, the button glides again only after a landing. Each press
+// used to restart the glide's rise, and tapping it (15 frames down, 3 up) climbed from the floor to
+// the ceiling, over every puzzle.
+TEST_F(PlayerControlTest, TappingTheButtonInTheAirGlidesOnceAndClimbsNoHigherThanOneGlide) {
+    auto highest = [this](const std::string& script, int frames) {
+        Play(script);
+        float top = player_->position.y;
+        for (int i = 0; i < frames; ++i) {
+            Frame();
+            top = std::max(top, player_->position.y);
+        }
+        return top;
+    };
+    const float once = highest("1 key 0x20 down\n2 key 0x20 up\n3 button left down\n18 button left up\n", 200);
+    ASSERT_EQ(player_->isAirborne, 0) << "landed again";
+    std::string taps = "1 key 0x20 down\n2 key 0x20 up\n";
+    for (int f = 3; f < 200; f += 18) {
+        taps += std::to_string(f) + " button left down\n" + std::to_string(f + 15) + " button left up\n";
+    }
+    const float tapped = highest(taps, 22);
+    ASSERT_EQ(player_->isAirborne, 1);
+    EXPECT_EQ(player_->isGliding, 0) << "the second press, at frame 21, glides no more";
+    EXPECT_EQ(player_->glideSpent, 1);
+    EXPECT_EQ(Plays(kGlide), 2) << "one glide sound for each jump";
+    float top = tapped;
+    for (int i = 0; i < 178; ++i) {
+        Frame();
+        top = std::max(top, player_->position.y);
+    }
+    EXPECT_NEAR(top, once, 1e-4f);
+    EXPECT_EQ(player_->isAirborne, 0);
+
+    // Landed, the next jump glides again.
+    Play("1 key 0x20 down\n2 key 0x20 up\n3 button left down\n");
+    Frames(4);
+    EXPECT_EQ(player_->isGliding, 1);
 }
 
 TEST_F(PlayerControlTest, ButtonOnTheGroundRaisesTheFanInsteadOfGliding) {
