@@ -51,7 +51,7 @@ std::vector<RoomPlan> MakePlans() {
     labo.key = KeyGimmick::DriftOfDust;
     labo.keyWhat = "the drift of dust in the arch";
     labo.extents = {Floorplan(-20, 20, -20, 20), Floorplan(-3.5f, 3.5f, 20, 30.5f)};
-    labo.low = 0.6f;
+    labo.low = kEntered;
     labo.high = 14;
 
     // Room 1, the passage: the far floor beyond the pit (z 13 to 30, x -6 to 6, at 0) and the
@@ -65,7 +65,7 @@ std::vector<RoomPlan> MakePlans() {
     passage.key = KeyGimmick::FlyBox;
     passage.keyWhat = "the floating fly box";
     passage.extents = {Floorplan(-6.5f, 6.5f, -27.5f, 30.5f), Floorplan(-2.5f, 2.5f, 30, 37.5f)};
-    passage.low = -3.4f;
+    passage.low = -4 + kEntered;
     passage.high = 12;
 
     // Room 2, the loft: the loft along the north wall (x -16 to 4.2, z 11.9 to 20, top 7.3), the
@@ -81,7 +81,7 @@ std::vector<RoomPlan> MakePlans() {
     loft.key = KeyGimmick::StandingFan;
     loft.keyWhat = "the rusty rotor before the first lift";
     loft.extents = {Floorplan(-16.5f, 16.5f, -20.5f, 20.5f)};
-    loft.low = 0.6f;
+    loft.low = kEntered;
     loft.high = 16;
 
     // Room 3, the wheel hall: the gallery behind the wheel (z 7.9 to 16.5, top 11.5) and the
@@ -95,7 +95,7 @@ std::vector<RoomPlan> MakePlans() {
     swing.key = KeyGimmick::StandingFan;
     swing.keyWhat = "the rusty fan by the west wall";
     swing.extents = {Floorplan(-18.5f, 18.5f, -18.5f, 16.5f), Floorplan(7.5f, 12.5f, 16, 26.5f)};
-    swing.low = 0.6f;
+    swing.low = kEntered;
     swing.high = 24;
 
     // Room 4, the boiler room: the gantry across the north end (z 13 to 22, top 8), and the west
@@ -111,7 +111,7 @@ std::vector<RoomPlan> MakePlans() {
     boiler.key = KeyGimmick::StandingFan;
     boiler.keyWhat = "the rotor in the middle of the floor";
     boiler.extents = {Floorplan(-16.5f, 16.5f, -22.5f, 22.5f)};
-    boiler.low = 0.6f;
+    boiler.low = kEntered;
     boiler.high = 20;
     return plans;
 }

@@ -43,7 +43,8 @@ struct RoomPlan {
     KeyGimmick key = KeyGimmick::StandingFan;
     std::string keyWhat;  // for the report
     // Where the character's centre may be (x0 x1 z0 z1 boxes, y ignored) and the lowest and
-    // highest it may go: the soak's boxes (tests/e2e/soak_rooms.sh).
+    // highest it may go: the soak's boxes (tests/e2e/soak_rooms.sh), the lowest being the
+    // room's lowest floor plus standing height less the oracle's 0.15 of slack for a dip.
     std::vector<Box3> extents;
     float low = 0, high = 0;
 };

@@ -14,7 +14,7 @@
 // the 3D distance from the character's centre to each denied place. One process searches one
 // room with one seed; tools/route/skip_search.sh runs many side by side.
 //
-//   skip_search --data DIR --room N [--seed S] [--frames BUDGET] [--out DIR] [--files K]
+//   skip_search --data DIR --room N [--seed S] [--frames BUDGET] [--out DIR] [--files K] [--no-glide-taps]
 //   skip_search --data DIR --replay FILE [--out DIR]      (plays an input file through the checks)
 //
 // Exit code 0 when nothing was found, 1 when a skip or a fault was, 2 for bad flags or data.
@@ -268,6 +268,7 @@ struct Options {
     uint32_t seed = 1;
     uint64_t frames = 200000;
     int files = 5;  // files written per kind of finding and process
+    bool glideTaps = true;  // jumps may tap the glide button instead of holding it
 };
 
 using Inputs = std::vector<FrameInput>;
@@ -412,7 +413,7 @@ Macro Search::RandomMacro(const CPlayer& player) {
         if (Chance(0.85)) {
             m.glideStart = Uniform(0, 40);
             m.glideLength = Uniform(5, 150);
-            if (Chance(0.2)) {
+            if (o_.glideTaps && Chance(0.2)) {
                 m.tapOn = Uniform(1, 8);
                 m.tapOff = Uniform(1, 5);
                 m.glideLength = Uniform(40, 400);
@@ -906,7 +907,7 @@ int PlayReplay(const Options& o) {
 }
 
 constexpr const char* kUsage =
-    "usage: skip_search --data DIR --room N [--seed S] [--frames BUDGET] [--out DIR] [--files K]\n"
+    "usage: skip_search --data DIR --room N [--seed S] [--frames BUDGET] [--out DIR] [--files K] [--no-glide-taps]\n"
     "       skip_search --data DIR --replay FILE\n";
 
 bool ParseWhole(const std::string& text, unsigned long long max, unsigned long long* out) {
@@ -922,6 +923,10 @@ bool ParseWhole(const std::string& text, unsigned long long max, unsigned long l
 bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
+        if (flag == "--no-glide-taps") {
+            o->glideTaps = false;
+            continue;
+        }
         if (i + 1 >= argc) {
             *error = flag + " needs a value";
             return false;
