@@ -3,6 +3,10 @@
 # scenes and rooms it passes through, in order, are those its "# visits:" line lists, the
 # character never sinks below the floor of the room it is in, and nothing is said on stderr. The replay's "# args:" line gives
 # the flags it was recorded with (--room N --seed S); without --room it starts on the title.
+# A replay that tries a way past a puzzle, or into a floor or a solid, may also say where the
+# character must never be:
+#   # never: ROOM X0 X1 Z0 Z1 Y [Y1]   in that room, never over that x-z box higher than Y
+#                                  (and lower than Y1, when given: inside a crate, say)
 #   check.sh EXE DATA REPLAY
 set -uo pipefail
 exe=$1 data=$2 replay=$3
@@ -11,6 +15,7 @@ trap 'rm -rf "$out"' EXIT
 
 args=$(sed -n 's/^# args: *//p' "$replay" | head -1)
 visits=$(sed -n 's/^# visits: *//p' "$replay" | head -1)
+never=$(sed -n 's/^# never: *//p' "$replay" | tr '\n' ';')
 [ -n "$visits" ] || { echo "$replay: no '# visits:' line"; exit 1; }
 
 # shellcheck disable=SC2086  # the args line is a list of flags
@@ -22,13 +27,14 @@ code=$?
 
 # The lowest the character's centre may go in each room: its floor (or the bottom of its pits) plus
 # the 0.7 it stands above it, less a little.
-awk -v want="$visits" '
+awk -v want="$visits" -v never="$never" '
   BEGIN {
     lowest[0] = 0.6  # the laboratory: its floor at 0 (no apostrophes in this awk text, they end its quote)
     lowest[1] = -3.4  # the passage: the bottom of its pit at -4
     lowest[2] = 0.6  # the loft: its plank floor at 0, also under the gap
     lowest[3] = 0.6  # the wheel hall: its plank floor at 0
     lowest[4] = 0.6  # the boiler room: its floor at 0
+    boxes = split(never, box, ";")
   }
   {
     match($0, /"scene":[0-9]+/); scene = substr($0, RSTART + 8, RLENGTH - 8) + 0
@@ -40,6 +46,12 @@ awk -v want="$visits" '
       split(substr($0, RSTART + 22, RLENGTH - 23), p, ",")
       if (p[2] + 0 < lowest[room] && bad++ < 5)
         printf "frame %d: the character is at height %g in room %d, below its floor\n", frame, p[2], room
+      for (i = 1; i <= boxes; ++i) {
+        if (split(box[i], b, " ") < 6 || b[1] != room) continue
+        if (p[1] >= b[2] && p[1] <= b[3] && p[3] >= b[4] && p[3] <= b[5] && p[2] > b[6] &&
+            (b[7] == "" || p[2] < b[7] + 0) && bad++ < 5)
+          printf "frame %d: the character is at (%g, %g, %g) in room %d, where it must never be\n", frame, p[1], p[2], p[3], room
+      }
     }
   }
   END {
