@@ -54,8 +54,9 @@ Image BoxShadow() {
     return img;
 }
 
-// Depth mark: a faint ring of moonlight with a soft halo, black around it (added, black adds
-// nothing). Forty of them line up behind a check point like a tunnel of light.
+// Depth mark: a faint ring of moonlight with a soft halo, black around it. The marks are blended
+// at a low alpha over what is behind them, so the black darkens it a little: forty of them line up
+// behind a check point like a tunnel, dark round a ring of light.
 Image Depth() {
     Image img(128, 128, {0, 0, 0, 1});
     for (int y = 0; y < 128; ++y)
