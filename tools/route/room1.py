@@ -3,7 +3,7 @@
 import os, sys; sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from route import Route
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-B = os.path.join(ROOT, "build", "release", "")
+B = os.path.join(ROOT, "build", os.environ.get("ROUTE_BUILD", "release"), "")
 OUT = os.path.join(ROOT, "tests", "replays")
 
 
@@ -16,7 +16,9 @@ def solve():
     # Down the steps along the west wall and across the bottom of the pit, under the crate.
     for wp in [(-1, -8), (-4.5, -1.5), (-4.5, 7), (0, 7.5)]:
         r.walk_to(*wp, stop=False)
-    r.walk_to(2, 12)
+    # Against the pit's far wall, just beyond the crate's middle: it lies within the fan's cone
+    # facing the way back.
+    r.walk_to(2, 12.3, tol=0.35)
     # Blow it back to the near edge: it drifts until it is 10 from the fan.
     r.turn_body(180)
     r.blow(240)
@@ -30,12 +32,17 @@ def solve():
     # Face the way back and blow: the crate carries the rider against the wind, over the pit.
     r.turn_body(180)
     r.add("button left down")
-    while r.pos()[2] < 13.6:
+    last = crate(r)[2]
+    while True:  # until the crate stops before the far wall
         r.wait(10)
+        if crate(r)[2] - last < 0.01:
+            break
+        last = crate(r)[2]
     r.add("button left up")
     r.wait(2)
     print("over the pit at", r.pos(), "frame", r.frame)
-    r.turn_body(0)
+    r.turn_body(0)  # and off it, onto the far floor
+    r.walk_to(r.pos()[0], 14, stop=False)
     r.walk_to(0, 28, stop=False)
     r.walk_to(0, 34, stop=False)
     r.wait(30); r.release("W")

@@ -10,7 +10,7 @@ import subprocess
 import tempfile
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-B = os.path.join(ROOT, "build", "release", "")
+B = os.path.join(ROOT, "build", os.environ.get("ROUTE_BUILD", "release"), "")
 REPLAYS = os.path.join(ROOT, "tests", "replays")
 SEED = 3
 
