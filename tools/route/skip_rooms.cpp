@@ -40,13 +40,15 @@ std::vector<RoomPlan> MakePlans() {
     std::vector<RoomPlan> plans(5);
 
     // Room 0, the laboratory: the gallery (x -20 to -10, z -20 to 4, top 3.4) beyond the low arch
-    // over the top of the steps (x -13 to -10, z -6.6 to -0.4), where the drift of dust lies.
+    // over the top of the steps (x -13 to -10, z -6.6 to -0.4), where the drift of dust lies. The
+    // centre counts on the gallery 0.3 in from its east edge: a character perched on the very edge
+    // (against the parapet there) has not got onto it.
     RoomPlan& labo = plans[0];
     labo.room = 0;
     labo.name = "the laboratory";
     labo.places.push_back(Place("gallery", "the gallery along the west wall",
-                                {Above(-20, -13, 3.4f, -20, 4), Above(-13, -10, 3.4f, -20, -6.6f),
-                                 Above(-13, -10, 3.4f, -0.4f, 4)}));
+                                {Above(-20, -13, 3.4f, -20, 4), Above(-13, -10.3f, 3.4f, -20, -6.6f),
+                                 Above(-13, -10.3f, 3.4f, -0.4f, 4)}));
     labo.places.push_back(CheckPoint(0, 1.2f, 27));
     labo.key = KeyGimmick::DriftOfDust;
     labo.keyWhat = "the drift of dust in the arch";

@@ -351,7 +351,7 @@ private:
     std::mt19937_64 random_;
     KeyWatch key_;
 
-    uint64_t framesRun_ = 0;
+    uint64_t framesRun_ = 0, framesReplayed_ = 0;
     uint64_t episodes_ = 0, fromStart_ = 0, fromCell_ = 0, mutations_ = 0;
     uint64_t touched_ = 0, stuck_ = 0, mismatches_ = 0, violations_ = 0;
     std::vector<Approach> best_;
@@ -539,6 +539,7 @@ Search::End Search::RunEpisode(const std::shared_ptr<Inputs>& prefix, uint32_t p
         inputs.push_back((*prefix)[f]);
         game_.Step(inputs.back());
         ++framesRun_;
+        ++framesReplayed_;
     }
     CPlayer* player = HeadlessGame::Player();
     if (!player) return End::Fault;
@@ -664,6 +665,8 @@ bool Search::Run(std::string* error) {
         Episode episode;
         std::shared_ptr<Inputs> prefix;
         uint32_t prefixLength = 0;
+        // Where the archived start was reached (a copy: the archive grows during the episode).
+        D3DXVECTOR3 expectedAt;
         const D3DXVECTOR3* expected = nullptr;
         std::vector<Macro> macros;
         bool haveElites = false;
@@ -708,7 +711,8 @@ bool Search::Run(std::string* error) {
             ++cell->chosen;
             prefix = cell->inputs;
             prefixLength = cell->length;
-            expected = &cell->position;
+            expectedAt = cell->position;
+            expected = &expectedAt;
             ++fromCell_;
         }
         const uint32_t suffix = uint32_t(Uniform(120, 520));
@@ -728,10 +732,12 @@ bool Search::Run(std::string* error) {
 }
 
 void Search::PrintReport(double seconds) const {
-    Report("room %d (%s), seed %u: %llu frames in %.1f s (%.0f frames/s), %llu episodes (%llu from the start, %llu "
-           "from %zu archived places, %llu mutations); %llu touched %s and were dropped, %llu stuck\n",
+    Report("room %d (%s), seed %u: %llu frames in %.1f s (%.0f frames/s; %llu of them replaying the way to an archived "
+           "start), %llu episodes (%llu from the start, %llu from %zu archived places, %llu mutations); %llu touched %s "
+           "and were dropped, %llu stuck\n",
            plan_.room, plan_.name.c_str(), o_.seed, (unsigned long long)framesRun_, seconds,
-           seconds > 0 ? double(framesRun_) / seconds : 0.0, (unsigned long long)episodes_,
+           seconds > 0 ? double(framesRun_) / seconds : 0.0, (unsigned long long)framesReplayed_,
+           (unsigned long long)episodes_,
            (unsigned long long)fromStart_, (unsigned long long)fromCell_, cells_.size(),
            (unsigned long long)mutations_, (unsigned long long)touched_, plan_.keyWhat.c_str(),
            (unsigned long long)stuck_);
