@@ -221,11 +221,14 @@ void CPlayerCollision::ResolvePlayer() {
     haveLastEnd = true;
 }
 
-// The move goes along the face's normal, away from the face on the player's side of it, by as much
-// as the ray reached past the face: a face met head on keeps the centre `reach` from it, one met at
-// a slant pushes less, and one further than `reach` along the ray pushes nothing. (Dividing the
-// reach by the cosine between the ray and the face, as the push once did, made faces seen nearly
-// edge-on push from several units away, along their normals, down into the floor.)
+// The move goes along the face's normal, away from the face on the player's side of it, until the
+// centre is `reach` from the surface, measured by a look straight along that normal: a wall met
+// head on or at a slant keeps the centre `reach` from it. A face the ray met further off than
+// `reach` pushes only if the surface really lies within `reach` along its normal, so the push never
+// exceeds how far that look, or the ray itself, went into the surface. (Dividing the reach by the cosine between the
+// ray and the face, as the push once did, took every face for an endless plane: the facets of a
+// wheel's rim, met nearly edge-on several units away, pushed the player along their downward
+// normals into the floor.)
 D3DXVECTOR3 CPlayerCollision::PushOut(float reach, HitRay* ray, const CObjectBase& player) {
     const D3DXVECTOR3 none(0, 0, 0);
     if (!ray || !ray->hitObject) return none;
@@ -240,9 +243,14 @@ D3DXVECTOR3 CPlayerCollision::PushOut(float reach, HitRay* ray, const CObjectBas
     const float m = n.y * d.y + d.x * n.x + n.z * d.z;
     // A degenerate face has a zero normal and a face seen edge-on gives no direction out.
     if (!(std::fabs(m) >= kMinFacing)) return none;
-    if (!(ray->distance < reach)) return none;
-    const float gap = (reach - ray->distance) * (m > 0 ? 1.0f : -1.0f);
-    return D3DXVECTOR3(gap * n.x, gap * n.y, gap * n.z);
+    const D3DXVECTOR3 out = m > 0 ? n : -n;  // the side of the face the player is on
+    // The surface along the normal, where the look meets it; and in any case as far as the ray
+    // itself went past the face (a small facet of a curved solid lies off the normal's line).
+    const RayHit look = IntersectPlaced(object, player.position, -out);
+    float gap = look.hit ? reach - look.distance : 0;
+    gap = std::max(gap, reach - ray->distance);
+    if (!(gap > 0)) return none;
+    return D3DXVECTOR3(gap * out.x, gap * out.y, gap * out.z);
 }
 
 CPlayerCollision::Surface CPlayerCollision::NearestSurface(const D3DXVECTOR3& from, const D3DXVECTOR3& direction,

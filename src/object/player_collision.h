@@ -13,8 +13,9 @@
 // normal; a standing player is never pushed down into its floor by something lower than the reach
 // above it; a falling player whose centre went through a surface during this frame's drop lands on
 // it; and an object the manager deletes leaves the candidates and the rays at once. A push goes
-// no further than the ray reached past the face (never from a face seen nearly edge-on several
-// units away), pushes a standing player no lower and one in the air no lower than standing height,
+// no further than a look along the face's normal reaches into the surface (never from a face seen
+// nearly edge-on several units away), pushes a standing player no lower and one in the air no
+// lower than standing height,
 // and stops before any surface in its way; a player whose centre still ends inside a solid or
 // under the floor is put back where it last stood clear.
 //
@@ -61,9 +62,9 @@ public:
     // Stands the player on what the down ray hit, pushes it out of what the forward and up rays
     // hit, and writes its groundDistance.
     void ResolvePlayer();
-    // The move out of the ray's hit face, along the face's normal, by as much as the ray reached
-    // past the face within `reach`; zero when the ray hit nothing, the face is `reach` or further
-    // along the ray, or the face has no normal.
+    // The move out of the ray's hit face, along the face's normal, that takes the centre to `reach`
+    // from the surface as a look along that normal finds it; zero when the ray hit nothing, the
+    // surface is `reach` or further that way, or the face has no normal.
     D3DXVECTOR3 PushOut(float reach, HitRay* ray, const CObjectBase& player);
     // Whether a point is inside one of the candidates' solids or under the room's floor.
     bool InsideSolid(const D3DXVECTOR3& at) const;

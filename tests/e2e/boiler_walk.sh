@@ -18,7 +18,8 @@ awk '
     x = p[1] + 0; y = p[2] + 0; z = p[3] + 0; ++n
     r = hypot(x + 15, z - 15)
     if (x < -20 || x > 20 || z < -20 || z > 20 || y < 0.5) { if (bad++ < 5) printf "frame %d: out of the room at (%g, %g, %g)\n", n, x, y, z }
-    if (r < 2.0) { if (bad++ < 5) printf "frame %d: inside the boiler, %g from its axis\n", n, r }
+    # Its body is 1.8 round (its base ring, 2.0 round and 0.4 high, is a step the player may stand on).
+    if (r < 1.8) { if (bad++ < 5) printf "frame %d: inside the boiler, %g from its axis\n", n, r }
     if (n > 1 && r > 3.5 && hypot(x - px, z - pz) > 0.2) {
       if (bad++ < 5) printf "frame %d: moved %g while %g clear of the boiler\n", n, hypot(x - px, z - pz), r
     }

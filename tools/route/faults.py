@@ -5,7 +5,7 @@
 # (ROUTE_BUILD=<folder under build/> picks another build):
 #   python3 tools/route/faults.py [name ...]        all of them, or those named
 import math, os, sys; sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from route import Route
+from route import Route, Stuck
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 B = os.path.join(ROOT, "build", os.environ.get("ROUTE_BUILD", "release"), "")
 OUT = os.path.join(ROOT, "tests", "replays")
@@ -78,10 +78,11 @@ def stump_glide(yaw, name, remark):
 
 def into_crate():
     stump_glide(8, "room1_into_crate.txt", [
-        "never: 1 0.75 3.25 10.2 12.5 -1.7 -0.3",
+        "never: 1 0.75 3.25 9.8 12.2 0.05 1.45",
         "Room 1: a gliding jump from the tip of the near west girder stump, 8 degrees east of north,",
-        "the glide from its 15th frame: it once left the character inside the floating crate, between",
-        "its bottom and its top, for good. Planned with tools/route/faults.py."])
+        "the glide from its 15th frame, at the floating crate's side: such a jump once left the",
+        "character inside the crate, between its bottom and its top, for good. Planned with",
+        "tools/route/faults.py."])
 
 
 def crate_from_stump():
@@ -144,8 +145,32 @@ def glide_taps():
            "Planned with tools/route/faults.py.")
 
 
+def boiler_walk():
+    """Room 0: round the boiler at (-15, 0, 15), and from each of eight sides straight into it for
+    70 frames: tests/e2e/boiler_walk.sh holds the character clear of it and in the room."""
+    r = route(0)
+    cx, cz = -15.0, 15.0
+    for side in range(8):
+        a = math.radians(side * 45.0)
+        r.walk_to(cx + 3.6 * math.sin(a), cz + 3.6 * math.cos(a), tol=0.3)
+        start = r.frame
+        try:  # steered at the axis until the boiler stops the walk
+            r.walk_to(cx, cz, tol=0.1, step=4, stop=False)
+        except Stuck:
+            pass
+        r.wait(max(0, 70 - (r.frame - start)))
+        r.release("W")
+        r.wait(12)
+    path = os.path.join(ROOT, "tests", "fixtures", "input_room0_boiler.txt")
+    with open(path, "w") as f:
+        f.write("# Run with --room 0 --seed 3: the player walks round the boiler at (-15, 0, 15), turned 45 degrees,\n"
+                "# and from each of eight sides walks straight into it for 70 frames. Planned with\n"
+                "# tools/route/faults.py boiler_walk.\n")
+        f.write(r.text())
+
+
 PLANS = {f.__name__: f for f in (wheel_foot, jump_at_wheel, into_crate, crate_from_stump, steps_south,
-                                 steps_north, glide_taps)}
+                                 steps_north, glide_taps, boiler_walk)}
 
 if __name__ == "__main__":
     for name in sys.argv[1:] or PLANS:

@@ -26,9 +26,17 @@ def solve():
     # Back up the steps and onto the crate from the near edge.
     for wp in [(-4.5, 7), (-4.5, -1.5)]:
         r.walk_to(*wp, stop=False)
-    r.walk_to(2, -2.5)
-    r.face(0)
-    r.walk_to(2, crate(r)[2])
+    r.walk_to(2, -4.5)
+    r.turn_body(0)
+    # Its top floats 1.5 above the floor: a running jump from the edge lands on it.
+    r.press("W")
+    while r.pos()[2] < -0.3:
+        r.wait(1)
+    r.jump()
+    while r.player()["isAirborne"] or r.pos()[2] < crate(r)[2] - 0.3:
+        r.wait(2)
+    r.release("W")
+    r.wait(10)
     # Face the way back and blow: the crate carries the rider against the wind, over the pit.
     r.turn_body(180)
     r.add("button left down")
@@ -51,8 +59,9 @@ def solve():
     print("solved: room", lines[-1]["room"], "at", lines[-1]["player"]["position"])
     r.save(os.path.join(OUT, "room1.txt"), "1 2",
            "Room 1, the passage: down the steps into the pit, blow the floating crate back from under its",
-           "far end to the near edge, climb back up, stand on the crate facing the way back and blow: it",
-           "carries the rider over the pit; walk on to the check point. Planned with tools/route/room1.py.")
+           "far end to the near edge, climb back up, jump onto the crate, face the way back and blow: it",
+           "carries the rider over the pit; step off and walk on to the check point. Planned with",
+           "tools/route/room1.py.")
 
 
 def shortcut():

@@ -385,30 +385,23 @@ TEST_F(PlayerCollisionTest, AFallingPlayerWhoseCentreWentThroughATopLandsOnIt) {
 }
 
 // Walking into a wall turned by each of these yaws, head on and at a slant: the push works along the
-// wall's own normal, so the player keeps what it walked along the wall and never gets through.
-// Head on it ends 1.0 in front of the wall; at a slant the ray meets the wall further off than the
-// centre is from it and pushes only by what it reached past the wall, so the player stands a
-// little nearer (0.88 at 30 degrees, 0.79 at 40). Turning the normal by the inverse of `world`
-// alone (as the old code did) turns it by -yaw and shoves the player sideways, through the wall
-// or out of the room.
+// wall's own normal, so the player ends 1.0 in front of it, keeps what it walked along the wall,
+// and never gets nearer. Turning the normal by the inverse of `world` alone (as the old code did)
+// turns it by -yaw and shoves the player sideways, through the wall or out of the room.
 TEST_F(PlayerCollisionTest, ThePlayerWalkingIntoARotatedWallStopsAlongTheWallsOwnNormal) {
     constexpr float kStep = 0.12f;  // full walking speed
     constexpr int kFrames = 40;
     const D3DXVECTOR3 centre(2, 5, 3);
-    struct Slant {
-        float degrees;
-        float nearest;  // the least the centre keeps from the wall once the walk has settled
-    };
     for (float wallYaw : {0.0f, 20.0f, 45.0f, 90.0f, 137.5f}) {
-        for (const Slant slant : {Slant{0, 1.0f}, Slant{30, 0.87f}, Slant{-40, 0.78f}}) {
-            SCOPED_TRACE("wall turned " + std::to_string(wallYaw) + ", walking " + std::to_string(slant.degrees) +
+        for (float slant : {0.0f, 30.0f, -40.0f}) {
+            SCOPED_TRACE("wall turned " + std::to_string(wallYaw) + ", walking " + std::to_string(slant) +
                          " off its normal");
             const float r = wallYaw * 0.017453292f;
             const D3DXVECTOR3 normal(std::sin(r), 0, std::cos(r));    // (0, 0, 1) turned by the yaw
             const D3DXVECTOR3 along(std::cos(r), 0, -std::sin(r));    // in the wall, level
             const D3DXVECTOR3 start = centre - 3.0f * normal;
             StartRoom(start);
-            player->rotation.y = wallYaw + slant.degrees;
+            player->rotation.y = wallYaw + slant;
             AddSolid(&wallMesh, Placed(centre, wallYaw));
             const D3DXVECTOR3 step = kStep * TurnedByYaw({0, 0, 1}, player->rotation.y);
             // How far the player's centre is in front of the wall, along its normal.
@@ -419,22 +412,23 @@ TEST_F(PlayerCollisionTest, ThePlayerWalkingIntoARotatedWallStopsAlongTheWallsOw
             for (int i = 0; i < kFrames; ++i) {
                 player->position += step;
                 Frame();
-                ASSERT_GE(gapToWall(), slant.nearest - 1e-3f) << "frame " << i;
+                ASSERT_GE(gapToWall(), 1.0f - 1e-3f) << "frame " << i;
             }
             const D3DXVECTOR3 moved = player->position - start;
-            EXPECT_LT(gapToWall(), slant.nearest + 0.02f);
+            EXPECT_NEAR(gapToWall(), 1.0f, 1e-3f);
             EXPECT_NEAR(D3DXVec3Dot(&moved, &along), kFrames * D3DXVec3Dot(&step, &along), 1e-3f);
             EXPECT_NEAR(player->position.y, start.y, 1e-5f);
         }
     }
 }
 
-// The push out of a face goes no further than the ray reached past it. The old push divided the
-// reach by the cosine between the ray and the face, so the facets of a wheel's rim, met by the
-// forward ray several units off and nearly edge-on, pushed the player along their downward normals
-// into the floor and under it for good. A face ahead that leans over the player does not push it
-// down while it stands, and in the air no lower than standing height above the floor.
-TEST_F(PlayerCollisionTest, AFaceAheadPushesNoFurtherThanTheRayReachedPastIt) {
+// A face the forward ray meets pushes only if its surface lies within the reach along its own
+// normal. The old push divided the reach by the cosine between the ray and the face, as if every
+// face were an endless plane, so the facets of a wheel's rim, met by the forward ray several units
+// off and nearly edge-on, pushed the player along their downward normals into the floor and under
+// it for good. A face ahead that leans over the player does not push it down while it stands, and
+// in the air no lower than standing height above the floor.
+TEST_F(PlayerCollisionTest, AFaceAheadPushesOnlyWhereItsSurfaceIsWithinReach) {
     // A facet 1 x 1 in the plane z = 0, its normal -z, as the wall quad's.
     CMeshData facet = MeshOf({At(-0.5f, -0.5f, 0), At(-0.5f, 0.5f, 0), At(0.5f, 0.5f, 0), At(0.5f, -0.5f, 0)},
                              {0, 1, 2, 0, 2, 3});
@@ -449,9 +443,10 @@ TEST_F(PlayerCollisionTest, AFaceAheadPushesNoFurtherThanTheRayReachedPastIt) {
     const Case cases[] = {
         {"facet 3 ahead, nearly edge-on, its normal down", 1.2f, 3.0f, 85, 1.2f, 0},
         {"facet 1.2 ahead, slanting down at 60 degrees", 1.2f, 1.2f, 60, 1.2f, 0},
-        {"leaning face 0.5 ahead, in the air", 1.2f, 0.5f, 60, 1.2f - 0.433f, 0.25f},
-        {"leaning face 0.5 ahead, just above standing height", 0.9f, 0.5f, 60, 0.7f, 0.25f},
-        {"leaning face 0.5 ahead of a standing player", 0.7f, 0.5f, 60, 0.7f, 0.25f},
+        // 0.25 from the centre along its normal: pushed 0.75 out, 0.65 of it down.
+        {"leaning face 0.5 ahead, in the air", 1.5f, 0.5f, 60, 1.5f - 0.65f, 0.375f},
+        {"leaning face 0.5 ahead, just above standing height", 0.9f, 0.5f, 60, 0.7f, 0.375f},
+        {"leaning face 0.5 ahead of a standing player", 0.7f, 0.5f, 60, 0.7f, 0.375f},
         {"upright face 0.4 ahead", 0.7f, 0.4f, 0, 0.7f, 0.6f},
     };
     for (const Case& c : cases) {
@@ -485,7 +480,7 @@ TEST_F(PlayerCollisionTest, ASidewaysPushStopsShortOfTheRoomsWalls) {
         }
         const D3DXVECTOR3 move = FrameMove();
         if (!withRoom) {
-            EXPECT_LT(move.x, -0.4f) << "the push carries the player 0.43 sideways";
+            EXPECT_LT(move.x, -0.6f) << "the push carries the player 0.65 sideways";
         } else {
             EXPECT_LT(move.x, 0.0f) << "still pushed away from the face";
             EXPECT_GE(player->position.x, roomWallX + 0.25f) << "but not through the room's wall";
@@ -567,6 +562,7 @@ TEST_F(PlayerCollisionTest, ACandidateWhoseWorldCannotBeInvertedIsSkipped) {
 }
 
 TEST_F(PlayerCollisionTest, ADegenerateFaceHasAZeroNormalAndPushesNothing) {
+    StartRoom({0, 0.7f, 0});
     // Face 0 has its three corners on a line; face 1 is half of a wall at z = 0.
     CMeshData mesh =
         MeshOf({At(-1, 0, 0), At(0, 0, 0), At(1, 0, 0), At(-5, -5, 0), At(-5, 5, 0), At(5, 5, 0)},
