@@ -71,7 +71,7 @@ wrong_room() {
 cases=(
   "gallery|s/^player, pos([^)]*)/player, pos(-15,4.1,-10)/|pos(-15,4.1,-10)|skip_room0_gallery_"
   "under|s/^player, pos([^)]*)/player, pos(0,-3,-12)/|pos(0,-3,-12)|violation_room0_nothing-below_"
-  "inside|\$a object, name(xfile/Object/Tank.x) pos(0,0,-12) ang(0,0,0) scale(6,6,6) flg1(TRUE) hitcheck(xfile/Collision/Tank.x)|scale(6,6,6)|violation_room0_inside_"
+  "inside|\$a object, name(xfile/Object/Tank.x) pos(0,0,-12) ang(0,0,0) scale(4,4,4) flg1(TRUE) hitcheck(xfile/Collision/Tank.x)|scale(4,4,4)|violation_room0_inside_"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r name script mark want <<<"$c"

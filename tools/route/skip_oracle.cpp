@@ -1,6 +1,11 @@
 #include "skip_oracle.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "object/object_base.h"
 #include "object/object_manager.h"
@@ -58,6 +63,98 @@ std::string Describe(const char* ray, const RayLook& look) {
     return text;
 }
 
+// A collision mesh's faces as the crossing count reads them: corners in the mesh's own space, in
+// double precision, with each face's extent across x and z to skip it for a vertical ray.
+struct CountedMesh {
+    struct Face {
+        double p[3][3];
+        float x0, x1, z0, z1;
+    };
+    std::vector<Face> faces;
+};
+
+const CountedMesh& Counted(const CMeshData& mesh) {
+    static std::map<const CMeshData*, std::unique_ptr<CountedMesh>> cache;
+    std::unique_ptr<CountedMesh>& entry = cache[&mesh];
+    if (entry) return *entry;
+    entry = std::make_unique<CountedMesh>();
+    for (size_t f = 0; f * 3 + 2 < mesh.indices.size(); ++f) {
+        CountedMesh::Face face{};
+        bool usable = true;
+        for (int c = 0; c < 3; ++c) {
+            const uint16_t index = mesh.indices[f * 3 + size_t(c)];
+            if (index >= mesh.vertices.size()) usable = false;
+            if (!usable) break;
+            const MeshVertex& v = mesh.vertices[index];
+            face.p[c][0] = v.x;
+            face.p[c][1] = v.y;
+            face.p[c][2] = v.z;
+        }
+        if (!usable) continue;
+        face.x0 = float(std::min({face.p[0][0], face.p[1][0], face.p[2][0]}));
+        face.x1 = float(std::max({face.p[0][0], face.p[1][0], face.p[2][0]}));
+        face.z0 = float(std::min({face.p[0][2], face.p[1][2], face.p[2][2]}));
+        face.z1 = float(std::max({face.p[0][2], face.p[1][2], face.p[2][2]}));
+        entry->faces.push_back(face);
+    }
+    return *entry;
+}
+
+// How many of the mesh's faces the ray crosses from behind, less how many from the front: for a
+// mesh of closed pieces, the number of them whose inside the ray starts in. Every crossing counts,
+// however the pieces overlap or touch, so faces lying on one another (a box standing on a floor)
+// need no tie broken. The face test is a plain one in double precision, edges included.
+int Winding(const CObjectBase& object, const D3DXVECTOR3& from, const D3DXVECTOR3& direction) {
+    D3DXMATRIX inverse;
+    if (!D3DXMatrixInverse(&inverse, nullptr, &object.world)) return 0;
+    D3DXVECTOR3 o, d;
+    D3DXVec3TransformCoord(&o, &from, &inverse);
+    D3DXVec3TransformNormal(&d, &direction, &inverse);
+    const bool vertical = std::fabs(d.x) + std::fabs(d.z) <= 1e-7f * std::fabs(d.y);
+    const double ro[3] = {o.x, o.y, o.z}, rd[3] = {d.x, d.y, d.z};
+    int winding = 0;
+    for (const CountedMesh::Face& f : Counted(*object.hitMesh).faces) {
+        if (vertical && (o.x < f.x0 || o.x > f.x1 || o.z < f.z0 || o.z > f.z1)) continue;
+        double e1[3], e2[3], h[3], sv[3], q[3];
+        for (int k = 0; k < 3; ++k) {
+            e1[k] = f.p[1][k] - f.p[0][k];
+            e2[k] = f.p[2][k] - f.p[0][k];
+            sv[k] = ro[k] - f.p[0][k];
+        }
+        h[0] = rd[1] * e2[2] - rd[2] * e2[1];
+        h[1] = rd[2] * e2[0] - rd[0] * e2[2];
+        h[2] = rd[0] * e2[1] - rd[1] * e2[0];
+        const double a = e1[0] * h[0] + e1[1] * h[1] + e1[2] * h[2];
+        if (a == 0) continue;  // along the face
+        const double u = (sv[0] * h[0] + sv[1] * h[1] + sv[2] * h[2]) / a;
+        if (u < 0 || u > 1) continue;
+        q[0] = sv[1] * e1[2] - sv[2] * e1[1];
+        q[1] = sv[2] * e1[0] - sv[0] * e1[2];
+        q[2] = sv[0] * e1[1] - sv[1] * e1[0];
+        const double v = (rd[0] * q[0] + rd[1] * q[1] + rd[2] * q[2]) / a;
+        if (v < 0 || u + v > 1) continue;
+        const double t = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / a;
+        if (t < 0) continue;
+        // The outward normal is e1 x e2; the ray meets the face from behind when it runs along it.
+        const double nx = e1[1] * e2[2] - e1[2] * e2[1], ny = e1[2] * e2[0] - e1[0] * e2[2],
+                     nz = e1[0] * e2[1] - e1[1] * e2[0];
+        winding += nx * rd[0] + ny * rd[1] + nz * rd[2] > 0 ? 1 : -1;
+    }
+    return winding;
+}
+
+// The solids the ray's start is inside, over every colliding object.
+int SolidsAround(const D3DXVECTOR3& from, const D3DXVECTOR3& direction) {
+    int inside = 0;
+    for (const CObjectBase* object : CObjectManager::Instance()->objects) {
+        if (object->hitCheck != 1 || !object->hitMesh || object->kind == Kind::Player ||
+            object->kind == Kind::PlayerFan)
+            continue;
+        inside += std::max(Winding(*object, from, direction), 0);
+    }
+    return inside;
+}
+
 }  // namespace
 
 const char* FaultWord(Fault fault) {
@@ -104,16 +201,21 @@ OracleFinding CheckPosition(const RoomPlan& plan, const D3DXVECTOR3& centre) {
     OracleFinding finding;
     const RayLook down = LookAlong(centre, D3DXVECTOR3(0, -1, 0));
     const RayLook up = LookAlong(centre, D3DXVECTOR3(0, 1, 0));
+    // Inside takes both rays: counted along the ray down and along the ray up, the centre is inside
+    // some closed piece. A nearest face seen from behind alone is no proof: right over the rim of a
+    // solid the ray down grazes its side and meets the edge of its bottom first.
+    const int below = down.object ? SolidsAround(centre, D3DXVECTOR3(0, -1, 0)) : 0;
+    const int above = below > 0 ? SolidsAround(centre, D3DXVECTOR3(0, 1, 0)) : 0;
     if (!down.object) {
         finding.fault = Fault::NothingBelow;
         finding.detail = "the ray down meets nothing";
-    } else if (down.backFace) {
+    } else if (below > 0 && above > 0) {
+        char count[96];
+        std::snprintf(count, sizeof count, "; counted along both rays the centre is inside %d solid%s", below,
+                      below == 1 ? "" : "s");
         finding.fault = Fault::InsideSolid;
-        finding.detail = Describe("down", down);
-    } else if (up.object && up.backFace) {
-        finding.fault = Fault::InsideSolid;
-        finding.detail = Describe("up", up);
-    } else if (down.distance < kStandingHeight - kDipSlack) {
+        finding.detail = Describe("down", down) + "; " + Describe("up", up) + count;
+    } else if (!down.backFace && down.distance < kStandingHeight - kDipSlack) {
         char depth[64];
         std::snprintf(depth, sizeof depth, ": %.3f under standing height", double(kStandingHeight - down.distance));
         finding.fault = Fault::DipIntoFloor;

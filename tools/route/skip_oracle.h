@@ -6,9 +6,10 @@
 //
 //   dip into a floor: the nearest surface below faces up and is nearer than standing height less
 //                     0.15 (the centre stands 0.7 above its floor);
-//   inside a solid:   the nearest face the ray up or the ray down meets is one seen from behind
-//                     (every piece of the rooms and the objects is closed, so the centre is
-//                     inside one);
+//   inside a solid:   counting the faces each ray crosses, those seen from behind less those seen
+//                     from the front, both the ray up and the ray down start inside a piece
+//                     (every piece of the rooms and the objects is closed, so the count is the
+//                     number of pieces the centre is inside);
 //   nothing below:    the ray down meets nothing at all (under the floor, or off the room);
 //   outside the room: the centre is outside the room's extents or above or below its range.
 #pragma once
@@ -34,7 +35,8 @@ struct RayLook {
 };
 
 // The nearest face straight along `direction` (a unit vector) from `from`, over every world object
-// with hitCheck 1 and a collision mesh, the player and its fan left out.
+// with hitCheck 1 and a collision mesh, the player and its fan left out, by the game's own query
+// (IntersectPlaced).
 RayLook LookAlong(const D3DXVECTOR3& from, const D3DXVECTOR3& direction);
 
 struct OracleFinding {
