@@ -210,6 +210,15 @@ void CPlayerCollision::ResolvePlayer() {
     }
     player->groundDistance = groundDistance;
 
+    // A push can carry the centre over a ledge or up a slope from where the down ray looked: it
+    // stands on what is under it now rather than sinking into it for a frame.
+    const Surface below = NearestSurface(p, D3DXVECTOR3(0, -1, 0), true);
+    if (below.hit && below.distance < kStandHeight - kPastSurface && below.object) {
+        p.y += kStandHeight - below.distance;
+        standOn(below.object);
+        standing = true;
+    }
+
     // Whatever let the centre end inside a solid or under the floor, the character goes back to
     // where it last stood clear; left there, no ray of its own would find a way out.
     if (InsideSolid(p)) {
@@ -256,7 +265,7 @@ D3DXVECTOR3 CPlayerCollision::PushOut(float reach, HitRay* ray, const CObjectBas
 CPlayerCollision::Surface CPlayerCollision::NearestSurface(const D3DXVECTOR3& from, const D3DXVECTOR3& direction,
                                                            bool frontOnly) const {
     Surface nearest;
-    for (const CObjectBase* object : hitList) {
+    for (CObjectBase* object : hitList) {
         if (object->hitCheck != 1 || !object->hitMesh) continue;
         D3DXMATRIX inverse;
         if (!D3DXMatrixInverse(&inverse, nullptr, &object->world)) continue;

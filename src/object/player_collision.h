@@ -102,7 +102,7 @@ private:
         bool hit = false;
         float distance = 0;
         float facing = 0;  // the face's world normal along the ray: above 0 when seen from behind
-        const CObjectBase* object = nullptr;
+        CObjectBase* object = nullptr;
     };
     // The nearest face of any candidate along a ray, or the nearest seen from the front.
     Surface NearestSurface(const D3DXVECTOR3& from, const D3DXVECTOR3& direction, bool frontOnly) const;

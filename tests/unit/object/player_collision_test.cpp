@@ -630,6 +630,24 @@ TEST_F(PlayerCollisionTest, TheRaysAreForwardUpDownAndStartEveryFrameEmpty) {
     EXPECT_EQ(floor->ridden, 0);
 }
 
+// A push carries the centre back over a bench's edge, where the bench top lies less than standing
+// height under it: it stands on the top at once. The down ray had looked beside the bench, and the
+// character sank into the top for a frame (seen on the laboratory's benches and on dust piles).
+TEST_F(PlayerCollisionTest, APushOverALedgeStandsThePlayerOnItAtOnce) {
+    CMeshData bench = ClosedBox({-1, 1.4f, -2}, {1, 1.6f, 0});
+    StartRoom({0, 2.1f, 0.05f});
+    player->isAirborne = 1;
+    player->verticalSpeed = -0.05f;
+    AddSolid(&floorMesh);
+    CObjectBase* top = AddSolid(&bench);
+    AddSolid(&wallMesh, Translation(0, 2.1f, 0.4f));
+    Frame();
+    EXPECT_NEAR(player->position.z, -0.6f, 1e-4f) << "pushed back 0.65, over the bench";
+    EXPECT_NEAR(player->position.y, 2.3f, 1e-4f);
+    EXPECT_EQ(player->isAirborne, 0);
+    EXPECT_EQ(top->ridden, 1);
+}
+
 // Whatever lets the centre end a frame inside a closed solid, or under the floor, the character
 // goes back to where it last stood clear: from there no ray of its own would find the way out (a
 // gliding jump once left it inside a floating crate, bobbing with it, for good). Under a bench
