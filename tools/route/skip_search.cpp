@@ -718,14 +718,12 @@ bool Search::Run(std::string* error) {
         const uint32_t suffix = uint32_t(Uniform(120, 520));
         const End end = RunEpisode(prefix, prefixLength, expected, macros, suffix, &episode);
         ++episodes_;
-        if (end == End::Touched) continue;
-        // The closest approaches of this episode become elites.
+        // The closest approaches of this episode become elites, unless it went on to touch the key
+        // gimmick (its frames before that still count as approaches).
         for (size_t i = 0; i < plan_.places.size(); ++i) {
             if (best_[i].episode != episode_) continue;
-            Approach a = best_[i];
-            a.macros = episode.macros;
             best_[i].macros = episode.macros;
-            Elect(i, a);
+            if (end != End::Touched) Elect(i, best_[i]);
         }
     }
     return true;
