@@ -210,22 +210,19 @@ void CPlayerCollision::ResolvePlayer() {
     }
     player->groundDistance = groundDistance;
 
-    // A push can carry the centre over a ledge or up a slope from where the down ray looked: it
-    // stands on what is under it now rather than sinking into it for a frame.
+    // Whatever let the centre end inside a solid or under the floor, the character goes back to
+    // where it last stood clear; left there, no ray of its own would find a way out.
+    const bool restored = InsideSolid(p) && Restore(player);
+    // A push can carry the centre over a ledge or up a slope from where the down ray looked, and a
+    // lift may have risen under the place it went back to: it stands on what is under it now
+    // rather than sinking into it for a frame.
     const Surface below = NearestSurface(p, D3DXVECTOR3(0, -1, 0), true);
     if (below.hit && below.distance < kStandHeight - kPastSurface && below.object) {
         p.y += kStandHeight - below.distance;
         standOn(below.object);
         standing = true;
     }
-
-    // Whatever let the centre end inside a solid or under the floor, the character goes back to
-    // where it last stood clear; left there, no ray of its own would find a way out.
-    if (InsideSolid(p)) {
-        Restore(player);
-    } else if (standing) {
-        RememberClear(p);
-    }
+    if (standing && !restored) RememberClear(p);
     lastEnd = player->position;
     haveLastEnd = true;
 }
@@ -234,10 +231,10 @@ void CPlayerCollision::ResolvePlayer() {
 // centre is `reach` from the surface, measured by a look straight along that normal: a wall met
 // head on or at a slant keeps the centre `reach` from it. A face the ray met further off than
 // `reach` pushes only if the surface really lies within `reach` along its normal, so the push never
-// exceeds how far that look, or the ray itself, went into the surface. (Dividing the reach by the cosine between the
-// ray and the face, as the push once did, took every face for an endless plane: the facets of a
-// wheel's rim, met nearly edge-on several units away, pushed the player along their downward
-// normals into the floor.)
+// exceeds how far that look, or the ray itself, went into the surface. (Dividing the reach by the
+// cosine between the ray and the face, as the push once did, took every face for an endless
+// plane: the facets of a wheel's rim, met nearly edge-on several units away, pushed the player
+// along their downward normals into the floor.)
 D3DXVECTOR3 CPlayerCollision::PushOut(float reach, HitRay* ray, const CObjectBase& player) {
     const D3DXVECTOR3 none(0, 0, 0);
     if (!ray || !ray->hitObject) return none;
@@ -293,15 +290,64 @@ CPlayerCollision::Surface CPlayerCollision::NearestSurface(const D3DXVECTOR3& fr
     return nearest;
 }
 
-// The room and the solids in it are closed, their faces outward (the room's inward): from inside a
-// solid, or under a floor, the nearest surface straight up is seen from behind, and so is the
-// nearest one straight down, or there is none. Under a bench top or a ceiling the surface above is
-// seen from the front.
+// The room and the solids in it are closed, their faces outward: a ray from inside a solid leaves
+// it through one face more than it enters by, whichever of two faces lying together (a crate's
+// bottom on the floor) it meets first. Inside means so straight up and straight down; under the
+// room, where nothing at all lies below, counts too.
 bool CPlayerCollision::InsideSolid(const D3DXVECTOR3& at) const {
-    const Surface above = NearestSurface(at, D3DXVECTOR3(0, 1, 0), false);
-    if (!above.hit || !(above.facing > 0)) return false;
-    const Surface below = NearestSurface(at, D3DXVECTOR3(0, -1, 0), false);
-    return !below.hit || below.facing > 0;
+    bool anything = false;
+    if (CrossingBalance(at, D3DXVECTOR3(0, -1, 0), &anything) > 0) {
+        return CrossingBalance(at, D3DXVECTOR3(0, 1, 0), nullptr) > 0;
+    }
+    return !anything;
+}
+
+// Faces a ray crosses from behind (leaving a solid) less those it crosses from the front, over
+// every candidate's every face: two faces lying together the opposite ways (a crate's bottom on
+// the floor's top) cancel out, and a crossing met twice, on the edge two triangles share, counts
+// once. Every face is tested, not the nearest: a collision mesh has a thousand or two.
+int CPlayerCollision::CrossingBalance(const D3DXVECTOR3& from, const D3DXVECTOR3& direction, bool* anything) const {
+    constexpr float kSameCrossing = 1e-4f;
+    struct Crossing {
+        float distance;
+        int side;
+    };
+    std::vector<Crossing> crossings;
+    int balance = 0;
+    for (CObjectBase* object : hitList) {
+        if (object->hitCheck != 1 || !object->hitMesh) continue;
+        const CMeshData& mesh = *object->hitMesh;
+        D3DXMATRIX inverse;
+        if (!D3DXMatrixInverse(&inverse, nullptr, &object->world)) continue;
+        D3DXVECTOR3 origin, along;
+        D3DXVec3TransformCoord(&origin, &from, &inverse);
+        D3DXVec3TransformNormal(&along, &direction, &inverse);
+        crossings.clear();
+        for (size_t face = 0; face < mesh.FaceCount(); ++face) {
+            const uint16_t* corner = &mesh.indices[face * 3];
+            if (corner[0] >= mesh.vertices.size() || corner[1] >= mesh.vertices.size() ||
+                corner[2] >= mesh.vertices.size()) {
+                continue;
+            }
+            auto at = [&mesh](uint16_t i) {
+                return D3DXVECTOR3(mesh.vertices[i].x, mesh.vertices[i].y, mesh.vertices[i].z);
+            };
+            RayHit hit;
+            if (!IntersectTriangle(at(corner[0]), at(corner[1]), at(corner[2]), origin, along, &hit)) continue;
+            const D3DXVECTOR3 n = WorldFaceNormal(*object, inverse, static_cast<uint32_t>(face));
+            const float facing = D3DXVec3Dot(&n, &direction);
+            const int side = facing > 0 ? 1 : (facing < 0 ? -1 : 0);
+            if (side == 0) continue;
+            const bool twice = std::any_of(crossings.begin(), crossings.end(), [&](const Crossing& c) {
+                return c.side == side && std::fabs(c.distance - hit.distance) < kSameCrossing;
+            });
+            if (twice) continue;
+            crossings.push_back({hit.distance, side});
+            balance += side;
+        }
+        if (anything && !crossings.empty()) *anything = true;
+    }
+    return balance;
 }
 
 // The sideways part of a push, cut short before a surface lying across it: a push off a face goes
@@ -333,7 +379,7 @@ void CPlayerCollision::RememberClear(const D3DXVECTOR3& at) {
 
 // The newest place it stood that is still clear: a crate it stood on may since have moved into
 // the latest one.
-void CPlayerCollision::Restore(CPlayer* player) {
+bool CPlayerCollision::Restore(CPlayer* player) {
     for (auto it = clearPositions.rbegin(); it != clearPositions.rend(); ++it) {
         if (InsideSolid(*it)) continue;
         player->position = *it;
@@ -344,8 +390,9 @@ void CPlayerCollision::Restore(CPlayer* player) {
         player->glideSpent = 0;
         ++restores;
         clearPositions.erase(it.base(), clearPositions.end());
-        return;
+        return true;
     }
+    return false;
 }
 
 void CPlayerCollision::ClearRays() { rays.clear(); }

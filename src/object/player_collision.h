@@ -106,9 +106,12 @@ private:
     };
     // The nearest face of any candidate along a ray, or the nearest seen from the front.
     Surface NearestSurface(const D3DXVECTOR3& from, const D3DXVECTOR3& direction, bool frontOnly) const;
+    // Faces the ray leaves solids by less those it enters them by; `anything` set if it met a face.
+    int CrossingBalance(const D3DXVECTOR3& from, const D3DXVECTOR3& direction, bool* anything) const;
     D3DXVECTOR3 ClippedByWay(const D3DXVECTOR3& from, D3DXVECTOR3 push) const;
     void RememberClear(const D3DXVECTOR3& at);
-    void Restore(CPlayer* player);
+    // Puts the player back at the newest clear place; false when none is known.
+    bool Restore(CPlayer* player);
 };
 
 // Nearest face of the mesh record's CPU copy crossed by the ray at or in front of pos, either
