@@ -155,6 +155,22 @@ int SolidsAround(const D3DXVECTOR3& from, const D3DXVECTOR3& direction) {
     return inside;
 }
 
+// Inside some solid, counted along the ray down and along the ray up.
+bool InsideAt(const D3DXVECTOR3& at) {
+    return SolidsAround(at, D3DXVECTOR3(0, -1, 0)) > 0 && SolidsAround(at, D3DXVECTOR3(0, 1, 0)) > 0;
+}
+
+constexpr float kSkin = 0.05f;
+constexpr const char* kSkinText = "0.05";
+
+// Still inside kSkin away along each axis, both ways.
+bool DeeplyInside(const D3DXVECTOR3& at) {
+    const D3DXVECTOR3 steps[] = {{kSkin, 0, 0}, {-kSkin, 0, 0}, {0, kSkin, 0}, {0, -kSkin, 0}, {0, 0, kSkin}, {0, 0, -kSkin}};
+    for (const D3DXVECTOR3& step : steps)
+        if (!InsideAt(at + step)) return false;
+    return true;
+}
+
 }  // namespace
 
 const char* FaultWord(Fault fault) {
@@ -203,18 +219,24 @@ OracleFinding CheckPosition(const RoomPlan& plan, const D3DXVECTOR3& centre) {
     const RayLook up = LookAlong(centre, D3DXVECTOR3(0, 1, 0));
     // Inside takes both rays: counted along the ray down and along the ray up, the centre is inside
     // some closed piece. A nearest face seen from behind alone is no proof: right over the rim of a
-    // solid the ray down grazes its side and meets the edge of its bottom first.
-    const int below = down.object ? SolidsAround(centre, D3DXVECTOR3(0, -1, 0)) : 0;
-    const int above = below > 0 ? SolidsAround(centre, D3DXVECTOR3(0, 1, 0)) : 0;
+    // solid the ray down grazes its side and meets the edge of its bottom first. Nor is a centre a
+    // few thousandths past a face, where the collision leaves it against a wall: it counts as
+    // inside when it is so kSkin from the face every way (x, y and z).
+    const bool inside = down.object && InsideAt(centre);
     if (!down.object) {
         finding.fault = Fault::NothingBelow;
         finding.detail = "the ray down meets nothing";
-    } else if (below > 0 && above > 0) {
-        char count[96];
-        std::snprintf(count, sizeof count, "; counted along both rays the centre is inside %d solid%s", below,
-                      below == 1 ? "" : "s");
+    } else if (inside && DeeplyInside(centre)) {
         finding.fault = Fault::InsideSolid;
-        finding.detail = Describe("down", down) + "; " + Describe("up", up) + count;
+        finding.detail = Describe("down", down) + "; " + Describe("up", up) +
+                         "; counted along both rays the centre is inside a solid, and so it is " + kSkinText +
+                         " from it every way";
+    } else if (inside && up.object && up.backFace && up.distance < kSkin) {
+        // Just under the top of what it stands on: sunk into its floor by all of standing height.
+        char depth[64];
+        std::snprintf(depth, sizeof depth, ": %.3f under standing height", double(kStandingHeight + up.distance));
+        finding.fault = Fault::DipIntoFloor;
+        finding.detail = Describe("up", up) + depth;
     } else if (!down.backFace && down.distance < kStandingHeight - kDipSlack) {
         char depth[64];
         std::snprintf(depth, sizeof depth, ": %.3f under standing height", double(kStandingHeight - down.distance));
@@ -222,9 +244,9 @@ OracleFinding CheckPosition(const RoomPlan& plan, const D3DXVECTOR3& centre) {
         finding.detail = Describe("down", down) + depth;
     }
     if (finding.fault != Fault::None) return finding;
-    bool inside = false;
-    for (const Box3& box : plan.extents) inside = inside || box.Contains(centre);
-    if (!inside || centre.y < plan.low || centre.y > plan.high) {
+    bool inRoom = false;
+    for (const Box3& box : plan.extents) inRoom = inRoom || box.Contains(centre);
+    if (!inRoom || centre.y < plan.low || centre.y > plan.high) {
         char text[160];
         std::snprintf(text, sizeof text, "the room's extents: its floor plan, and the centre from %.2f to %.2f high",
                       double(plan.low), double(plan.high));

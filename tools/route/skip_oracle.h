@@ -9,7 +9,9 @@
 //   inside a solid:   counting the faces each ray crosses, those seen from behind less those seen
 //                     from the front, both the ray up and the ray down start inside a piece
 //                     (every piece of the rooms and the objects is closed, so the count is the
-//                     number of pieces the centre is inside);
+//                     number of pieces the centre is inside), and still so 0.05 away along each
+//                     axis both ways (a centre left a hair past a wall's face is not counted; one
+//                     just under the top of what it stands on is a dip);
 //   nothing below:    the ray down meets nothing at all (under the floor, or off the room);
 //   outside the room: the centre is outside the room's extents or above or below its range.
 #pragma once
