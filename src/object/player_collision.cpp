@@ -189,6 +189,9 @@ void CPlayerCollision::ResolvePlayer() {
     // sideways part, so the face still stops the walk.
     if (standing && u.y < 0) u = D3DXVECTOR3(0, 0, 0);
     if (standing && f.y < 0) f.y = 0;
+    // A slope ahead lifts a player walking up it, not one in the air: lifted along the slope's
+    // normal frame after frame, a gliding player climbed a boiler's dome it could not jump onto.
+    if (!standing && f.y > 0) f.y = 0;
     float pushY = u.y + f.y;
     // In the air a push goes no lower than standing height above the floor below (just jumped
     // under a bench top, pushed all the way, the centre went under its standing height for a

@@ -427,7 +427,8 @@ TEST_F(PlayerCollisionTest, ThePlayerWalkingIntoARotatedWallStopsAlongTheWallsOw
 // face were an endless plane, so the facets of a wheel's rim, met by the forward ray several units
 // off and nearly edge-on, pushed the player along their downward normals into the floor and under
 // it for good. A face ahead that leans over the player does not push it down while it stands, and
-// in the air no lower than standing height above the floor.
+// in the air no lower than standing height above the floor; a slope ahead lifts only a player on
+// the ground.
 TEST_F(PlayerCollisionTest, AFaceAheadPushesOnlyWhereItsSurfaceIsWithinReach) {
     // A facet 1 x 1 in the plane z = 0, its normal -z, as the wall quad's.
     CMeshData facet = MeshOf({At(-0.5f, -0.5f, 0), At(-0.5f, 0.5f, 0), At(0.5f, 0.5f, 0), At(0.5f, -0.5f, 0)},
@@ -448,6 +449,11 @@ TEST_F(PlayerCollisionTest, AFaceAheadPushesOnlyWhereItsSurfaceIsWithinReach) {
         {"leaning face 0.5 ahead, just above standing height", 0.9f, 0.5f, 60, 0.7f, 0.375f},
         {"leaning face 0.5 ahead of a standing player", 0.7f, 0.5f, 60, 0.7f, 0.375f},
         {"upright face 0.4 ahead", 0.7f, 0.4f, 0, 0.7f, 0.6f},
+        // A slope 0.35 off along its normal, which points 45 degrees up: pushed 0.65 out. Walking,
+        // the player goes up it; in the air it is only pushed back (a gliding player once climbed
+        // a boiler's dome so).
+        {"slope 0.5 ahead of a standing player: walked up", 0.7f, 0.5f, -45, 0.7f + 0.457f, 0.457f},
+        {"slope 0.5 ahead, in the air: pushed back, not lifted", 1.5f, 0.5f, -45, 1.5f, 0.457f},
     };
     for (const Case& c : cases) {
         StartRoom({0, c.height, 0});
