@@ -307,13 +307,15 @@ bool CPlayerCollision::InsideSolid(const D3DXVECTOR3& at) const {
 
 // Faces a ray crosses from behind (leaving a solid) less those it crosses from the front, over
 // every candidate's every face: two faces lying together the opposite ways (a crate's bottom on
-// the floor's top) cancel out, and a crossing met twice, on the edge two triangles share, counts
-// once. Every face is tested, not the nearest: a collision mesh has a thousand or two.
+// the floor's top) cancel out, two lying together the same way both count, and a crossing met
+// twice, on the edge two triangles share, counts once. Every face is tested, not the nearest: a collision mesh has a thousand or two.
 int CPlayerCollision::CrossingBalance(const D3DXVECTOR3& from, const D3DXVECTOR3& direction, bool* anything) const {
     constexpr float kSameCrossing = 1e-4f;
+    constexpr float kOnEdge = 1e-5f;
     struct Crossing {
         float distance;
         int side;
+        bool onEdge;
     };
     std::vector<Crossing> crossings;
     int balance = 0;
@@ -341,11 +343,14 @@ int CPlayerCollision::CrossingBalance(const D3DXVECTOR3& from, const D3DXVECTOR3
             const float facing = D3DXVec3Dot(&n, &direction);
             const int side = facing > 0 ? 1 : (facing < 0 ? -1 : 0);
             if (side == 0) continue;
-            const bool twice = std::any_of(crossings.begin(), crossings.end(), [&](const Crossing& c) {
-                return c.side == side && std::fabs(c.distance - hit.distance) < kSameCrossing;
+            // Met on an edge, the crossing may be met again by the triangle across it; two faces
+            // lying together (a column's base on the floor) are each met inside and both count.
+            const bool onEdge = std::min({hit.u, hit.v, 1.0f - hit.u - hit.v}) <= kOnEdge;
+            const bool twice = onEdge && std::any_of(crossings.begin(), crossings.end(), [&](const Crossing& c) {
+                return c.onEdge && c.side == side && std::fabs(c.distance - hit.distance) < kSameCrossing;
             });
             if (twice) continue;
-            crossings.push_back({hit.distance, side});
+            crossings.push_back({hit.distance, side, onEdge});
             balance += side;
         }
         if (anything && !crossings.empty()) *anything = true;
