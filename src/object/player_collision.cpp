@@ -214,18 +214,20 @@ void CPlayerCollision::ResolvePlayer() {
     player->groundDistance = groundDistance;
 
     // Whatever let the centre end inside a solid or under the floor, the character goes back to
-    // where it last stood clear; left there, no ray of its own would find a way out.
-    const bool restored = InsideSolid(p) && Restore(player);
-    // A push can carry the centre over a ledge or up a slope from where the down ray looked, and a
-    // lift may have risen under the place it went back to: it stands on what is under it now
-    // rather than sinking into it for a frame.
+    // where it last stood clear; left there, no ray of its own would find a way out. Then a push
+    // that carried the centre over a ledge or up a slope from where the down ray looked, or a lift
+    // risen under the place it went back to, stands it on what is under it now rather than sinking
+    // it into that for a frame.
+    bool putBack = InsideSolid(p) && Restore(player);
     const Surface below = NearestSurface(p, D3DXVECTOR3(0, -1, 0), true);
     if (below.hit && below.distance < kStandHeight - kPastSurface && below.object) {
         p.y += kStandHeight - below.distance;
         standOn(below.object);
         standing = true;
+        // Stood up under a low lintel, the centre may now be inside it.
+        if (!putBack && InsideSolid(p)) putBack = Restore(player);
     }
-    if (standing && !restored) RememberClear(p);
+    if (standing && !putBack) RememberClear(p);
     lastEnd = player->position;
     haveLastEnd = true;
 }
@@ -295,21 +297,28 @@ CPlayerCollision::Surface CPlayerCollision::NearestSurface(const D3DXVECTOR3& fr
 
 // The room and the solids in it are closed, their faces outward: a ray from inside a solid leaves
 // it through one face more than it enters by, whichever of two faces lying together (a crate's
-// bottom on the floor) it meets first. Inside means so straight up and straight down; under the
-// room, where nothing at all lies below, counts too.
+// bottom on the floor) it meets first. Inside means so straight up and straight down, through the
+// faces of one object (a dust pile, open underneath, does not spoil the count of the room it lies
+// in); under the room, where nothing at all lies below, counts too.
 bool CPlayerCollision::InsideSolid(const D3DXVECTOR3& at) const {
     bool anything = false;
-    if (CrossingBalance(at, D3DXVECTOR3(0, -1, 0), &anything) > 0) {
-        return CrossingBalance(at, D3DXVECTOR3(0, 1, 0), nullptr) > 0;
+    for (const CObjectBase* object : hitList) {
+        if (object->hitCheck != 1 || !object->hitMesh) continue;
+        if (CrossingBalance(*object, at, D3DXVECTOR3(0, -1, 0), &anything) > 0 &&
+            CrossingBalance(*object, at, D3DXVECTOR3(0, 1, 0), nullptr) > 0) {
+            return true;
+        }
     }
     return !anything;
 }
 
 // Faces a ray crosses from behind (leaving a solid) less those it crosses from the front, over
-// every candidate's every face: two faces lying together the opposite ways (a crate's bottom on
+// an object's every face: two faces lying together the opposite ways (a crate's bottom on
 // the floor's top) cancel out, two lying together the same way both count, and a crossing met
-// twice, on the edge two triangles share, counts once. Every face is tested, not the nearest: a collision mesh has a thousand or two.
-int CPlayerCollision::CrossingBalance(const D3DXVECTOR3& from, const D3DXVECTOR3& direction, bool* anything) const {
+// twice, on the edge two triangles share, counts once. Every face is tested, not the nearest: a
+// collision mesh has a thousand or two.
+int CPlayerCollision::CrossingBalance(const CObjectBase& object, const D3DXVECTOR3& from,
+                                      const D3DXVECTOR3& direction, bool* anything) const {
     constexpr float kSameCrossing = 1e-4f;
     constexpr float kOnEdge = 1e-5f;
     struct Crossing {
@@ -317,44 +326,38 @@ int CPlayerCollision::CrossingBalance(const D3DXVECTOR3& from, const D3DXVECTOR3
         int side;
         bool onEdge;
     };
+    const CMeshData& mesh = *object.hitMesh;
+    D3DXMATRIX inverse;
+    if (!D3DXMatrixInverse(&inverse, nullptr, &object.world)) return 0;
+    D3DXVECTOR3 origin, along;
+    D3DXVec3TransformCoord(&origin, &from, &inverse);
+    D3DXVec3TransformNormal(&along, &direction, &inverse);
     std::vector<Crossing> crossings;
     int balance = 0;
-    for (CObjectBase* object : hitList) {
-        if (object->hitCheck != 1 || !object->hitMesh) continue;
-        const CMeshData& mesh = *object->hitMesh;
-        D3DXMATRIX inverse;
-        if (!D3DXMatrixInverse(&inverse, nullptr, &object->world)) continue;
-        D3DXVECTOR3 origin, along;
-        D3DXVec3TransformCoord(&origin, &from, &inverse);
-        D3DXVec3TransformNormal(&along, &direction, &inverse);
-        crossings.clear();
-        for (size_t face = 0; face < mesh.FaceCount(); ++face) {
-            const uint16_t* corner = &mesh.indices[face * 3];
-            if (corner[0] >= mesh.vertices.size() || corner[1] >= mesh.vertices.size() ||
-                corner[2] >= mesh.vertices.size()) {
-                continue;
-            }
-            auto at = [&mesh](uint16_t i) {
-                return D3DXVECTOR3(mesh.vertices[i].x, mesh.vertices[i].y, mesh.vertices[i].z);
-            };
-            RayHit hit;
-            if (!IntersectTriangle(at(corner[0]), at(corner[1]), at(corner[2]), origin, along, &hit)) continue;
-            const D3DXVECTOR3 n = WorldFaceNormal(*object, inverse, static_cast<uint32_t>(face));
-            const float facing = D3DXVec3Dot(&n, &direction);
-            const int side = facing > 0 ? 1 : (facing < 0 ? -1 : 0);
-            if (side == 0) continue;
-            // Met on an edge, the crossing may be met again by the triangle across it; two faces
-            // lying together (a column's base on the floor) are each met inside and both count.
-            const bool onEdge = std::min({hit.u, hit.v, 1.0f - hit.u - hit.v}) <= kOnEdge;
-            const bool twice = onEdge && std::any_of(crossings.begin(), crossings.end(), [&](const Crossing& c) {
-                return c.onEdge && c.side == side && std::fabs(c.distance - hit.distance) < kSameCrossing;
-            });
-            if (twice) continue;
-            crossings.push_back({hit.distance, side, onEdge});
-            balance += side;
+    for (size_t face = 0; face < mesh.FaceCount(); ++face) {
+        const uint16_t* corner = &mesh.indices[face * 3];
+        if (corner[0] >= mesh.vertices.size() || corner[1] >= mesh.vertices.size() ||
+            corner[2] >= mesh.vertices.size()) {
+            continue;
         }
-        if (anything && !crossings.empty()) *anything = true;
+        auto at = [&mesh](uint16_t i) { return D3DXVECTOR3(mesh.vertices[i].x, mesh.vertices[i].y, mesh.vertices[i].z); };
+        RayHit hit;
+        if (!IntersectTriangle(at(corner[0]), at(corner[1]), at(corner[2]), origin, along, &hit)) continue;
+        const D3DXVECTOR3 n = WorldFaceNormal(object, inverse, static_cast<uint32_t>(face));
+        const float facing = D3DXVec3Dot(&n, &direction);
+        const int side = facing > 0 ? 1 : (facing < 0 ? -1 : 0);
+        if (side == 0) continue;
+        // Met on an edge, the crossing may be met again by the triangle across it; two faces
+        // lying together (a column's base on the floor) are each met inside and both count.
+        const bool onEdge = std::min({hit.u, hit.v, 1.0f - hit.u - hit.v}) <= kOnEdge;
+        const bool twice = onEdge && std::any_of(crossings.begin(), crossings.end(), [&](const Crossing& c) {
+            return c.onEdge && c.side == side && std::fabs(c.distance - hit.distance) < kSameCrossing;
+        });
+        if (twice) continue;
+        crossings.push_back({hit.distance, side, onEdge});
+        balance += side;
     }
+    if (anything && !crossings.empty()) *anything = true;
     return balance;
 }
 

@@ -106,8 +106,9 @@ private:
     };
     // The nearest face of any candidate along a ray, or the nearest seen from the front.
     Surface NearestSurface(const D3DXVECTOR3& from, const D3DXVECTOR3& direction, bool frontOnly) const;
-    // Faces the ray leaves solids by less those it enters them by; `anything` set if it met a face.
-    int CrossingBalance(const D3DXVECTOR3& from, const D3DXVECTOR3& direction, bool* anything) const;
+    // Faces of one object the ray leaves it by less those it enters by; `anything` set if it met one.
+    int CrossingBalance(const CObjectBase& object, const D3DXVECTOR3& from, const D3DXVECTOR3& direction,
+                        bool* anything) const;
     D3DXVECTOR3 ClippedByWay(const D3DXVECTOR3& from, D3DXVECTOR3 push) const;
     void RememberClear(const D3DXVECTOR3& at);
     // Puts the player back at the newest clear place; false when none is known.
