@@ -1,6 +1,7 @@
 #include "object/player_collision.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "object/object_manager.h"
@@ -56,6 +57,14 @@ bool PlayerFanPresent() {
         if (object->kind == Kind::PlayerFan) return true;
     }
     return false;
+}
+
+// On its feet: no fall, no jump, no glide, and a glide to come again.
+void Landed(CPlayer* player) {
+    player->verticalSpeed = 0;
+    player->isAirborne = 0;
+    player->isGliding = 0;
+    player->glideSpent = 0;
 }
 
 // Whether the ray met the back of its face: the ray started inside that face's solid.
@@ -155,10 +164,7 @@ void CPlayerCollision::ResolvePlayer() {
 
     const float fell = player->verticalSpeed < 0 ? -player->verticalSpeed : 0;  // this frame's drop
     auto standOn = [player](CObjectBase* ground) {
-        player->verticalSpeed = 0;
-        player->isAirborne = 0;
-        player->isGliding = 0;
-        player->glideSpent = 0;
+        Landed(player);
         ground->ridden = 1;
     };
     float lift = 0;
@@ -219,7 +225,7 @@ void CPlayerCollision::ResolvePlayer() {
     // risen under the place it went back to, stands it on what is under it now rather than sinking
     // it into that for a frame.
     bool putBack = InsideSolid(p) && Restore(player);
-    const Surface below = NearestSurface(p, D3DXVECTOR3(0, -1, 0), true);
+    const Surface below = NearestFront(p, D3DXVECTOR3(0, -1, 0));
     if (below.hit && below.distance < kStandHeight - kPastSurface && below.object) {
         p.y += kStandHeight - below.distance;
         standOn(below.object);
@@ -264,29 +270,23 @@ D3DXVECTOR3 CPlayerCollision::PushOut(float reach, HitRay* ray, const CObjectBas
     return D3DXVECTOR3(gap * out.x, gap * out.y, gap * out.z);
 }
 
-CPlayerCollision::Surface CPlayerCollision::NearestSurface(const D3DXVECTOR3& from, const D3DXVECTOR3& direction,
-                                                           bool frontOnly) const {
+// Faces seen from behind are looked past: a few steps at most, since a mesh's faces seen from
+// behind along one line are few.
+CPlayerCollision::Surface CPlayerCollision::NearestFront(const D3DXVECTOR3& from, const D3DXVECTOR3& direction) const {
     Surface nearest;
     for (CObjectBase* object : hitList) {
         if (object->hitCheck != 1 || !object->hitMesh) continue;
         D3DXMATRIX inverse;
         if (!D3DXMatrixInverse(&inverse, nullptr, &object->world)) continue;
-        // Past the backs of faces, for a look that wants only the fronts: a few steps at most,
-        // since a mesh's faces seen from behind along one line are few.
         float travelled = 0;
         for (int step = 0; step < 4; ++step) {
-            const D3DXVECTOR3 start = from + direction * travelled;
-            const RayHit hit = IntersectPlaced(*object, start, direction);
+            const RayHit hit = IntersectPlaced(*object, from + direction * travelled, direction);
             if (!hit.hit) break;
             const float at = travelled + hit.distance;
-            if (nearest.hit && at >= nearest.distance + kPastSurface) break;
+            if (nearest.hit && at > nearest.distance - kPastSurface) break;  // only a nearer one counts
             const D3DXVECTOR3 n = WorldFaceNormal(*object, inverse, hit.face);
-            const float facing = D3DXVec3Dot(&n, &direction);
-            if (!frontOnly || facing < 0) {
-                // Of two faces at the same place (a crate's bottom on the floor), the back of one
-                // says the ray started inside a solid: that one is kept.
-                const bool tie = nearest.hit && at > nearest.distance - kPastSurface;
-                if (!tie || (facing > 0 && !(nearest.facing > 0))) nearest = Surface{true, at, facing, object};
+            if (D3DXVec3Dot(&n, &direction) < 0) {
+                nearest = Surface{true, at, object};
                 break;
             }
             travelled = at + kPastSurface;
@@ -324,7 +324,6 @@ int CPlayerCollision::CrossingBalance(const CObjectBase& object, const D3DXVECTO
     struct Crossing {
         float distance;
         int side;
-        bool onEdge;
     };
     const CMeshData& mesh = *object.hitMesh;
     D3DXMATRIX inverse;
@@ -332,15 +331,19 @@ int CPlayerCollision::CrossingBalance(const CObjectBase& object, const D3DXVECTO
     D3DXVECTOR3 origin, along;
     D3DXVec3TransformCoord(&origin, &from, &inverse);
     D3DXVec3TransformNormal(&along, &direction, &inverse);
-    std::vector<Crossing> crossings;
+    // Edge crossings kept to match their twins against; a line meets few edges of one mesh.
+    constexpr size_t kMostEdgeCrossings = 32;
+    std::array<Crossing, kMostEdgeCrossings> onEdges;
+    size_t edgeCount = 0;
+    bool met = false;
     int balance = 0;
+    auto at = [&mesh](uint16_t i) { return D3DXVECTOR3(mesh.vertices[i].x, mesh.vertices[i].y, mesh.vertices[i].z); };
     for (size_t face = 0; face < mesh.FaceCount(); ++face) {
         const uint16_t* corner = &mesh.indices[face * 3];
         if (corner[0] >= mesh.vertices.size() || corner[1] >= mesh.vertices.size() ||
             corner[2] >= mesh.vertices.size()) {
             continue;
         }
-        auto at = [&mesh](uint16_t i) { return D3DXVECTOR3(mesh.vertices[i].x, mesh.vertices[i].y, mesh.vertices[i].z); };
         RayHit hit;
         if (!IntersectTriangle(at(corner[0]), at(corner[1]), at(corner[2]), origin, along, &hit)) continue;
         const D3DXVECTOR3 n = WorldFaceNormal(object, inverse, static_cast<uint32_t>(face));
@@ -349,15 +352,18 @@ int CPlayerCollision::CrossingBalance(const CObjectBase& object, const D3DXVECTO
         if (side == 0) continue;
         // Met on an edge, the crossing may be met again by the triangle across it; two faces
         // lying together (a column's base on the floor) are each met inside and both count.
-        const bool onEdge = std::min({hit.u, hit.v, 1.0f - hit.u - hit.v}) <= kOnEdge;
-        const bool twice = onEdge && std::any_of(crossings.begin(), crossings.end(), [&](const Crossing& c) {
-            return c.onEdge && c.side == side && std::fabs(c.distance - hit.distance) < kSameCrossing;
-        });
-        if (twice) continue;
-        crossings.push_back({hit.distance, side, onEdge});
+        met = true;
+        if (std::min({hit.u, hit.v, 1.0f - hit.u - hit.v}) <= kOnEdge) {
+            const auto end = onEdges.begin() + static_cast<std::ptrdiff_t>(edgeCount);
+            const bool twice = std::any_of(onEdges.begin(), end, [&](const Crossing& c) {
+                return c.side == side && std::fabs(c.distance - hit.distance) < kSameCrossing;
+            });
+            if (twice) continue;
+            if (edgeCount < onEdges.size()) onEdges[edgeCount++] = {hit.distance, side};
+        }
         balance += side;
     }
-    if (anything && !crossings.empty()) *anything = true;
+    if (anything && met) *anything = true;
     return balance;
 }
 
@@ -368,7 +374,7 @@ D3DXVECTOR3 CPlayerCollision::ClippedByWay(const D3DXVECTOR3& from, D3DXVECTOR3 
     const float length = std::hypot(push.x, push.z);
     if (length <= 0) return push;
     const D3DXVECTOR3 direction(push.x / length, 0, push.z / length);
-    const Surface hit = NearestSurface(from, direction, true);
+    const Surface hit = NearestFront(from, direction);
     if (!hit.hit || hit.distance >= length + kPushWallGap) return push;
     const float allowed = std::max(hit.distance - kPushWallGap, 0.0f);
     push.x = direction.x * allowed;
@@ -394,11 +400,8 @@ bool CPlayerCollision::Restore(CPlayer* player) {
     for (auto it = clearPositions.rbegin(); it != clearPositions.rend(); ++it) {
         if (InsideSolid(*it)) continue;
         player->position = *it;
-        player->verticalSpeed = 0;
         player->moveSpeed = 0;
-        player->isAirborne = 0;
-        player->isGliding = 0;
-        player->glideSpent = 0;
+        Landed(player);
         ++restores;
         clearPositions.erase(it.base(), clearPositions.end());
         return true;

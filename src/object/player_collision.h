@@ -15,9 +15,9 @@
 // it; and an object the manager deletes leaves the candidates and the rays at once. A push goes
 // no further than a look along the face's normal reaches into the surface (never from a face seen
 // nearly edge-on several units away), pushes a standing player no lower and one in the air no
-// lower than standing height,
-// and stops before any surface in its way; a player whose centre still ends inside a solid or
-// under the floor is put back where it last stood clear.
+// lower than standing height, lifts only a player on the ground, and stops before any surface in
+// its way; a player whose centre still ends inside a solid or under the floor is put back where it
+// last stood clear.
 //
 // IntersectMesh is the one ray-against-mesh query of the game: the player's rays here, the player
 // camera's line of sight and the fly box shadow's ground test all call it.
@@ -101,11 +101,10 @@ private:
     struct Surface {
         bool hit = false;
         float distance = 0;
-        float facing = 0;  // the face's world normal along the ray: above 0 when seen from behind
         CObjectBase* object = nullptr;
     };
-    // The nearest face of any candidate along a ray, or the nearest seen from the front.
-    Surface NearestSurface(const D3DXVECTOR3& from, const D3DXVECTOR3& direction, bool frontOnly) const;
+    // The nearest face of any candidate along a ray that is seen from the front.
+    Surface NearestFront(const D3DXVECTOR3& from, const D3DXVECTOR3& direction) const;
     // Faces of one object the ray leaves it by less those it enters by; `anything` set if it met one.
     int CrossingBalance(const CObjectBase& object, const D3DXVECTOR3& from, const D3DXVECTOR3& direction,
                         bool* anything) const;
