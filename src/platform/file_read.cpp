@@ -120,3 +120,27 @@ std::string LineTooLong(size_t length) {
     return "the line is " + std::to_string(length) + " characters long, more than the " +
            std::to_string(kMaxTextLine) + " a line may have";
 }
+
+void ForEachTextLine(std::string_view text, const std::function<void(std::string_view line, int number)>& each) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+    int number = 0;
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find_first_of("\r\n", from);
+        if (end == std::string_view::npos) end = text.size();
+        each(text.substr(from, end - from), ++number);
+        from = end + 1;
+        if (end < text.size() && text[end] == '\r' && from < text.size() && text[from] == '\n') ++from;
+    }
+}
+
+std::string Printable(std::string_view text, size_t maxShown) {
+    std::string shown(text.substr(0, maxShown));
+    for (char& c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F) c = '?';
+    }
+    if (text.size() > maxShown) shown += "...";
+    return shown;
+}

@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 // Larger than any file the game ships (its biggest are a few megabytes of music), small enough
 // that a wrong path to some huge file is refused before it is read.
@@ -26,3 +28,14 @@ std::string LineTooLong(size_t length);
 // or "out of memory".
 bool ReadDataFile(const std::string& path, std::string* bytes, std::string* error,
                   uint64_t maxBytes = kMaxDataFileBytes);
+
+// Calls `each(line, number)` for every line of a text file's bytes, numbered from 1, the line's
+// end left off. A line feed, a carriage return and line feed, or a carriage return alone each end a
+// line, so a file saved on any system reads the same; a UTF-8 byte-order mark at the very start is
+// not part of the first line. A last line without an end is still a line; an empty text has none.
+void ForEachTextLine(std::string_view text, const std::function<void(std::string_view line, int number)>& each);
+
+// File text fit to quote in a message: every byte outside printable ASCII becomes '?', so a
+// crafted file cannot send control sequences to the terminal, and at most `maxShown` characters
+// are kept, "..." marking a cut.
+std::string Printable(std::string_view text, size_t maxShown = 80);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,6 +81,43 @@ TEST_F(FileReadTest, RefusesWhatIsNotAFileToReadWithOneMessage) {
     }
     std::string bytes;
     EXPECT_FALSE(ReadDataFile(Path("missing.txt"), &bytes, nullptr));  // no message wanted: still refused
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> Lines(std::string_view text) {
+    std::vector<std::string> lines;
+    int expected = 0;
+    ForEachTextLine(text, [&](std::string_view line, int number) {
+        EXPECT_EQ(number, ++expected);
+        lines.emplace_back(line);
+    });
+    return lines;
+}
+
+TEST(TextLinesTest, EveryLineEndEndsALine) {
+    using L = std::vector<std::string>;
+    const std::pair<std::string, L> cases[] = {
+        {"a\nb\n", L{"a", "b"}},
+        {"a\r\nb\r\n", L{"a", "b"}},
+        {"a\rb\r", L{"a", "b"}},                      // old Mac files
+        {"a\r\rb", L{"a", "", "b"}},
+        {"a\n\r\nb\rc", L{"a", "", "b", "c"}},      // mixed ends
+        {"last line unended", L{"last line unended"}},
+        {"", L{}},
+        {"\n", L{""}},
+        {"\xEF\xBB\xBFkey = 1\n", L{"key = 1"}},     // a byte-order mark is not text
+        {"x\xEF\xBB\xBF", L{"x\xEF\xBB\xBF"}},      // only at the very start
+    };
+    for (const auto& [text, lines] : cases) EXPECT_EQ(Lines(text), lines) << text;
+}
+
+TEST(TextLinesTest, PrintableMasksControlBytesAndCutsLongText) {
+    EXPECT_EQ(Printable("books,\x1B[2J\x07" "end\x7F\xC3\xA9"), "books,?[2J?end???");
+    EXPECT_EQ(Printable(std::string(100, 'x'), 10), std::string(10, 'x') + "...");
+    EXPECT_EQ(Printable(std::string("a\0b", 3)), "a?b");
 }
 
 }  // namespace
