@@ -3,7 +3,10 @@
 # player right by its check point: the room change of the first room's scenario frame by frame
 # in the trace, then a scenario that ends the game, the title after it, and a new game in which
 # the check point works again. Under X it also saves pictures of the scene (bars in and the
-# camera swung, half faded) and of the closing picture.
+# camera swung, half faded) and of the closing picture, and measures them: the bars black, the
+# room drawn between them, the fade as dark as the trace of that run says, the closing words on
+# the floor. Without a display the pictures cannot be taken and, the rest passing, the script
+# reports a skip (77).
 set -u
 exe=$1 data=$2
 out=$(mktemp -d)
@@ -23,12 +26,27 @@ has() {  # trace, frame, text it must hold, what
   if ! line "$1" "$2" | grep -qF -- "$3"; then echo "frame $2 ($4): no $3"; fail=1; fi
 }
 first() { grep -n -F -- "$2" "$1" | head -1 | cut -d: -f1; }  # first frame whose line holds the text
+# A run's stderr less the leak checker's list of the suppressions it used (scripts/lsan.supp),
+# which is no message of the game's; a leak it found still ends the run with an exit code.
+messages() {
+  awk '/^-+$/ && !block { getline next_line; if (next_line == "Suppressions used:") { block = 1; next }
+                          print; print next_line; next }
+       block { if (/^-+$/) { block = 0; getline } ; next }
+       { print }' "$1"
+}
+ran() {  # what, exit code, frames wanted, trace
+  [ "$2" -eq 0 ] || { echo "$1: the game ended with code $2"; fail=1; }
+  local n
+  n=$(wc -l <"$4")
+  [ "$n" -eq "$3" ] || { echo "$1: $n frames traced, not $3"; fail=1; }
+}
 
 # --- the room change ---------------------------------------------------------------------------
 make_data "$out/change" Event/Labo_00.txt
 printf '5 button left down\n6 button left up\n' >"$out/click.txt"
 "$exe" --headless --data "$out/change" --input "$out/click.txt" --frames 270 --trace "$out/change.jsonl" \
   >"$out/change.out" 2>"$out/change.err"
+ran "the room change" $? 270 "$out/change.jsonl"
 T=$(first "$out/change.jsonl" '"running":1')
 if [ -z "$T" ]; then
   echo "the check point never started its scenario"; fail=1
@@ -51,8 +69,10 @@ else
   has "$t" "$(f 189)" '"lock":1' "still locked"
   has "$t" "$(f 190)" '"lock":0' "control is back"
   has "$t" "$(f 199)" '"blackScreenAlpha":0,"upperBarY":-20,"lowerBarY":500},"scenarios":[]' "the reload"
-  grep -qF "Field/Passage.txt: file not found" "$out/change.err" ||
-    { echo "the missing next room is not reported:"; cat "$out/change.err"; fail=1; }
+  # The next room is missing from this copy of the data: that is all there is to say.
+  messages "$out/change.err" >"$out/change.msg"
+  [ "$(wc -l <"$out/change.msg")" -eq 1 ] && grep -qF "$out/change/Field/Passage.txt: file not found" "$out/change.msg" ||
+    { echo "stderr should hold the missing next room and nothing else:"; head -40 "$out/change.err"; fail=1; }
   [ "$(grep -c 'シナリオを確保' "$out/change.out")" -eq 1 ] && [ "$(grep -c 'シナリオを破棄' "$out/change.out")" -eq 1 ] ||
     { echo "progress lines:"; cat "$out/change.out"; fail=1; }
 fi
@@ -63,6 +83,7 @@ printf '%s\n' 'end,frame(302)' 'inbar,frame(0)' 'totitle,frame(0)' >"$out/end/Ev
 printf '5 button left down\n6 button left up\n380 button left down\n381 button left up\n' >"$out/clicks.txt"
 "$exe" --headless --data "$out/end" --input "$out/clicks.txt" --frames 470 --trace "$out/end.jsonl" \
   >"$out/end.out" 2>"$out/end.err"
+ran "the end of the game" $? 470 "$out/end.jsonl"
 e="$out/end.jsonl"
 T=$(first "$e" '"running":1')
 if [ -z "$T" ]; then
@@ -86,27 +107,122 @@ else
     has "$e" $((second + 1)) '"owner":11,"frame":0,"endFrame":302,"running":1' "the check point works again"
   fi
   [ "$(grep -c '部屋の切り替えイベント発生' "$out/end.out")" -eq 2 ] || { echo "the check point fired not twice:"; cat "$out/end.out"; fail=1; }
-  grep -q "" "$out/end.err" && { echo "unexpected messages:"; cat "$out/end.err"; fail=1; }
+  [ -n "$(messages "$out/end.err")" ] && { echo "unexpected messages:"; head -40 "$out/end.err"; fail=1; }
 fi
 
 # --- pictures ----------------------------------------------------------------------------------
 # One windowed run of a scenario made for them: bars in and the camera swung (scenario frame 50),
-# half faded out (85), faded back in under the closing picture (175).
-if [ -n "${DISPLAY:-}" ] && [ -n "${T:-}" ]; then
+# half faded out (85), faded back in under the closing picture (175). The trace of that same run
+# says how dark the black screen is in each picture's frame.
+skipped=""
+if [ -z "${DISPLAY:-}" ]; then
+  skipped="no display"
+elif [ -z "${T:-}" ]; then
+  skipped="the scenario never started"
+else
   shots=${SM_SCENE_SHOTS:-$out}
   mkdir -p "$shots"
   make_data "$out/shots" Event/Shots.txt
   printf '%s\n' 'end,frame(302)' 'inbar,frame(0)' 'camera,frame(0)' 'playermove,frame(20),angle(90)' \
     'fadeout,frame(60)' 'fadein,frame(112)' 'totitle,frame(0)' >"$out/shots/Event/Shots.txt"
-  "$exe" --windowed --data "$out/shots" --input "$out/clicks.txt" --frames $((T + 177)) \
-    --screenshot $((T + 1 + 50)):"$shots/scene_bars_camera.png" --screenshot $((T + 1 + 85)):"$shots/scene_half_faded.png" \
-    --screenshot $((T + 1 + 175)):"$shots/scene_closing_picture.png" >/dev/null 2>&1 ||
-    { echo "windowed run failed"; fail=1; }
-  for p in scene_bars_camera scene_half_faded scene_closing_picture; do
-    [ -s "$shots/$p.png" ] || { echo "no picture $p"; fail=1; }
-  done
+  bars=$((T + 1 + 50)) half=$((T + 1 + 85)) closing=$((T + 1 + 175))
+  rm -f "$shots/scene_bars_camera.png" "$shots/scene_half_faded.png" "$shots/scene_closing_picture.png"
+  "$exe" --windowed --data "$out/shots" --input "$out/clicks.txt" --frames $((T + 177)) --trace "$out/shots.jsonl" \
+    --screenshot "$bars:$shots/scene_bars_camera.png" --screenshot "$half:$shots/scene_half_faded.png" \
+    --screenshot "$closing:$shots/scene_closing_picture.png" >/dev/null 2>"$out/shots.err"
+  ran "the windowed run" $? $((T + 177)) "$out/shots.jsonl"
+  [ -n "$(messages "$out/shots.err")" ] && { echo "the windowed run: unexpected messages:"; head -40 "$out/shots.err"; fail=1; }
+  alpha() {  # the black screen's alpha in that frame of the windowed run (no black screen: 0)
+    line "$out/shots.jsonl" "$1" | grep -o '"blackScreenAlpha":[0-9]*' | cut -d: -f2 | grep . || echo 0
+  }
+  python3 - "$shots" "$(alpha $bars)" "$(alpha $half)" "$(alpha $closing)" <<'PY' || fail=1
+import struct, sys, zlib
+
+def load(path):
+    """The rows of an 8-bit RGB or RGBA PNG, each a list of (r, g, b)."""
+    data = open(path, 'rb').read()
+    if data[:8] != b'\x89PNG\r\n\x1a\n':
+        raise ValueError('not a PNG')
+    pos, idat, w, h, bpp = 8, b'', 0, 0, 3
+    while pos + 8 <= len(data):
+        n, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        pos += 12 + n
+        if kind == b'IHDR':
+            w, h, depth, colour = struct.unpack('>IIBB', body[:10])
+            if depth != 8 or colour not in (2, 6):
+                raise ValueError(f'bit depth {depth}, colour type {colour}')
+            bpp = 3 if colour == 2 else 4
+        elif kind == b'IDAT':
+            idat += body
+    raw, stride = zlib.decompress(idat), w * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(h):
+        start = y * (stride + 1)
+        f, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+            if f == 1: line[i] = (line[i] + a) & 255
+            elif f == 2: line[i] = (line[i] + b) & 255
+            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(w)])
+        prev = line
+    return w, h, rows
+
+def lums(rows, x0, y0, x1, y1):
+    return [(r * 299 + g * 587 + b * 114) / 1000 for y in range(y0, y1) for r, g, b in rows[y][x0:x1]]
+
+def mean(v): return sum(v) / len(v)
+
+shots, alphas = sys.argv[1], [int(a) for a in sys.argv[2:5]]
+names = ['scene_bars_camera', 'scene_half_faded', 'scene_closing_picture']
+pictures, bad = {}, []
+for name in names:
+    try:
+        w, h, rows = load(f'{shots}/{name}.png')
+    except (OSError, ValueError, zlib.error) as e:
+        bad.append(f'{name}: {e}')
+        continue
+    if (w, h) != (640, 480):
+        bad.append(f'{name}: {w} x {h}, not 640 x 480')
+        continue
+    pictures[name] = rows
+    # The bars are in: 40 rows of black above and below, nothing of the room on them.
+    for y0, y1 in ((0, 40), (440, 480)):
+        lit = sum(l > 0 for l in lums(rows, 0, y0, 640, y1))
+        if lit: bad.append(f'{name}: {lit} pixels lit on the bar of rows {y0}..{y1 - 1}')
+if len(pictures) == 3:
+    bars, half, closing = (pictures[n] for n in names)
+    # Between the bars the laboratory's floor: light tiles along the lower bar.
+    floor = [mean(lums(p, 0, 420, 640, 440)) for p in (bars, half, closing)]
+    if floor[0] < 150: bad.append(f'scene_bars_camera: the floor above the lower bar is dark ({floor[0]:.0f})')
+    if alphas[0] != 0: bad.append(f'the bars picture was taken under a black screen of alpha {alphas[0]}')
+    # Half faded: the floor as dark as the black screen's alpha in that frame makes it.
+    want = 1 - alphas[1] / 255
+    if not 0.2 < want < 0.8: bad.append(f'the half-faded picture was taken at alpha {alphas[1]}')
+    got = floor[1] / max(floor[0], 1)
+    if abs(got - want) > 0.06: bad.append(f'scene_half_faded: the floor at {got:.2f} of its light, not {want:.2f}')
+    # Faded back in: the floor as light as before, and the closing words on it in the lower
+    # right, each letter outlined in dark where the floor has no dark pixel.
+    back = floor[2] / max(floor[0], 1)
+    if alphas[2] != 0 or abs(back - 1) > 0.06:
+        bad.append(f'scene_closing_picture: the floor at {back:.2f} of its light (alpha {alphas[2]})')
+    words = [sum(l < 120 for l in lums(p, 340, 400, 560, 438)) / (220 * 38) for p in (bars, closing)]
+    if words[0] > 0.01 or words[1] < 0.03:
+        bad.append(f'the closing words: {words[1]:.1%} dark pixels where they stand, {words[0]:.1%} before')
+for b in bad: print(b)
+if bad: sys.exit(1)
+print(f'ok: pictures: the bars black, the floor at {floor[0]:.0f}, half faded to {got:.2f} '
+      f'(alpha {alphas[1]}), the closing words {words[1]:.1%} dark')
+PY
 fi
 
-[ -n "${DISPLAY:-}" ] || echo "the pictures were not taken: no display"
-[ $fail -eq 0 ] && echo ok
-exit $fail
+[ -z "$skipped" ] || echo "the pictures were not taken: $skipped"
+[ $fail -eq 0 ] || exit 1
+[ -z "$skipped" ] || exit 77
+echo ok
