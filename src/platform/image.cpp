@@ -6,12 +6,71 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
 #include <vector>
 
 #include "platform/file_read.h"
+
+namespace {
+
+// What decoding one picture may take, worked out from its header before stb sees the pixels. stb
+// grows its zlib output by doubling for as long as the stream goes on, so a small file whose
+// stream inflates far past what its header needs (a 1 x 1 picture and gigabytes of zeros) would
+// take all the memory there is; here every block stb asks for is held to the picture's needs.
+struct DecodeBudget {
+    uint64_t inflated = 0;  // the most a PNG's zlib stream may produce (0: no PNG header read)
+    uint64_t pixels = 0;    // the largest pixel buffer: width x height x 8 (16-bit RGBA)
+    uint64_t joined = 0;    // the most the joined data chunks may take (their sum, rounded up as stb does)
+    const void* joinedBlock = nullptr;  // stb's buffer of the joined data chunks, while there is one
+    bool inflateRefused = false;
+    bool blockRefused = false;
+};
+
+// The budget of the picture this thread decodes; none outside LoadImageMemory.
+thread_local DecodeBudget* tBudget = nullptr;
+
+// stb asks for its buffers one way each: pixel buffers and the first zlib output by malloc, the
+// joined data chunks by a realloc from nothing, the zlib output's growth by a realloc of its block.
+void* BudgetMalloc(size_t size) {
+    DecodeBudget* budget = tBudget;
+    if (budget && size > budget->pixels && size > budget->inflated) {
+        budget->blockRefused = true;
+        return nullptr;
+    }
+    return std::malloc(size);
+}
+
+void* BudgetRealloc(void* block, size_t oldSize, size_t newSize) {
+    DecodeBudget* budget = tBudget;
+    if (budget == nullptr) return std::realloc(block, newSize);
+    if (block == nullptr || block == budget->joinedBlock) {
+        if (newSize > budget->joined) {
+            budget->blockRefused = true;
+            return nullptr;
+        }
+        void* grown = std::realloc(block, newSize);
+        if (grown) budget->joinedBlock = grown;
+        return grown;
+    }
+    // The zlib output is full. It starts at the size of a picture without interlacing, which is
+    // all such a picture's stream may hold; an interlaced one's passes take a few rows more, so
+    // one doubling is allowed while the output is still short of the need.
+    if (oldSize >= budget->inflated || newSize > 2 * budget->inflated) {
+        budget->inflateRefused = true;
+        return nullptr;
+    }
+    return std::realloc(block, newSize);
+}
+
+void BudgetFree(void* block) {
+    if (tBudget && block != nullptr && block == tBudget->joinedBlock) tBudget->joinedBlock = nullptr;
+    std::free(block);
+}
+
+}  // namespace
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -27,6 +86,9 @@
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #endif
 #define STB_IMAGE_IMPLEMENTATION
+#define STBI_MALLOC(size) BudgetMalloc(size)
+#define STBI_REALLOC_SIZED(block, oldSize, newSize) BudgetRealloc(block, oldSize, newSize)
+#define STBI_FREE(block) BudgetFree(block)
 #define STBI_ONLY_PNG
 #define STBI_ONLY_BMP
 #define STBI_NO_STDIO
@@ -57,42 +119,6 @@ uint32_t BigEndian32(const unsigned char* p) {
     return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
 }
 
-// Walks a PNG's chunks up to IEND before stb sees them, for two faults of stb's decoder:
-// - it makes room for a data chunk of the size the chunk claims before it looks whether that much
-//   follows, so a short or damaged file could have it allocate gigabytes: a chunk that runs past
-//   the end of the file refuses the file here (a cut-off PNG is damaged anyway);
-// - it copies an empty IDAT chunk (allowed, and carrying nothing) from its data buffer before it has
-//   made one, a copy from a null pointer: those chunks are dropped, which leaves the same picture.
-// Returns false with the reason for a cut-off file; *out holds the PNG without the empty chunks
-// when there were any, and stays empty otherwise. What is not a PNG is left to stb.
-bool CheckPngChunks(const unsigned char* data, size_t size, std::vector<unsigned char>* out, std::string* why) {
-    if (size < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0) return true;
-    size_t at = sizeof kPngSignature;
-    size_t kept = 0;  // bytes of the input before this already copied to *out, or dropped
-    while (at < size) {
-        if (size - at < 12) {
-            *why = "the PNG is cut off inside a chunk header";
-            return false;
-        }
-        const uint32_t length = BigEndian32(data + at);
-        const std::string type(reinterpret_cast<const char*>(data + at + 4), 4);
-        const uint64_t chunk = uint64_t{12} + length;
-        if (chunk > size - at) {
-            *why = "the PNG is cut off: its chunk \"" + type + "\" claims " + std::to_string(length) +
-                   " bytes, " + std::to_string(size - at - 8) + " follow";
-            return false;
-        }
-        if (length == 0 && type == "IDAT") {
-            out->insert(out->end(), data + kept, data + at);
-            kept = at + 12;
-        }
-        at += static_cast<size_t>(chunk);
-        if (type == "IEND") break;
-    }
-    if (kept > 0) out->insert(out->end(), data + kept, data + size);
-    return true;
-}
-
 bool SideAllowed(long long width, long long height) {
     return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
 }
@@ -109,6 +135,156 @@ bool PngHeaderSize(const unsigned char* data, size_t size, int* width, int* heig
     return true;
 }
 
+// What a PNG's header says and how much compressed data its data chunks carry.
+struct PngLayout {
+    bool header = false;  // an IHDR chunk was seen
+    uint32_t width = 0, height = 0;
+    int depth = 0, color = 0, interlace = 0;
+    uint64_t dataBytes = 0;  // the IDAT chunks' lengths added up
+};
+
+// Walks a PNG's chunks up to IEND before stb sees them, for two faults of stb's decoder:
+// - it makes room for a data chunk of the size the chunk claims before it looks whether that much
+//   follows, so a short or damaged file could have it allocate gigabytes: a chunk that runs past
+//   the end of the file refuses the file here (a cut-off PNG is damaged anyway);
+// - it copies an empty IDAT chunk (allowed, and carrying nothing) from its data buffer before it has
+//   made one, a copy from a null pointer: those chunks are dropped, which leaves the same picture.
+// Returns false with the reason for a cut-off file; *out holds the PNG without the empty chunks
+// when there were any, and stays empty otherwise; *layout gets the header and the data's size.
+// What is not a PNG is left to stb.
+bool CheckPngChunks(const unsigned char* data, size_t size, std::vector<unsigned char>* out, PngLayout* layout,
+                    std::string* why) {
+    if (size < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0) return true;
+    size_t at = sizeof kPngSignature;
+    size_t kept = 0;  // bytes of the input before this already copied to *out, or dropped
+    while (at < size) {
+        if (size - at < 12) {
+            *why = "the PNG is cut off inside a chunk header";
+            return false;
+        }
+        const uint32_t length = BigEndian32(data + at);
+        const std::string type(reinterpret_cast<const char*>(data + at + 4), 4);
+        const uint64_t chunk = uint64_t{12} + length;
+        if (chunk > size - at) {
+            *why = "the PNG is cut off: its chunk \"" + Printable(type) + "\" claims " + std::to_string(length) +
+                   " bytes, " + std::to_string(size - at - 8) + " follow";
+            return false;
+        }
+        const unsigned char* body = data + at + 8;
+        if (type == "IHDR" && !layout->header && length >= 13) {
+            layout->header = true;
+            layout->width = BigEndian32(body);
+            layout->height = BigEndian32(body + 4);
+            layout->depth = body[8];
+            layout->color = body[9];
+            layout->interlace = body[12];
+        }
+        if (type == "IDAT") layout->dataBytes += length;
+        if (length == 0 && type == "IDAT") {
+            out->insert(out->end(), data + kept, data + at);
+            kept = at + 12;
+        }
+        at += static_cast<size_t>(chunk);
+        if (type == "IEND") break;
+    }
+    if (kept > 0) out->insert(out->end(), data + kept, data + size);
+    return true;
+}
+
+// The bytes a PNG's zlib stream holds for its header: every scan line of every pass (seven for an
+// interlaced picture, one otherwise) is a filter byte and the line's pixels, packed to whole
+// bytes. 0 for a colour type or depth that is not PNG (stb refuses those).
+uint64_t PngInflatedSize(const PngLayout& png) {
+    int channels = 0;
+    switch (png.color) {
+        case 0: channels = 1; break;  // grey
+        case 2: channels = 3; break;  // RGB
+        case 3: channels = 1; break;  // palette index
+        case 4: channels = 2; break;  // grey and alpha
+        case 6: channels = 4; break;  // RGBA
+        default: return 0;
+    }
+    if (png.depth != 1 && png.depth != 2 && png.depth != 4 && png.depth != 8 && png.depth != 16) return 0;
+    const uint64_t bitsPerPixel = uint64_t(channels) * uint64_t(png.depth);
+    const auto lines = [bitsPerPixel](uint64_t width, uint64_t height) {
+        if (width == 0 || height == 0) return uint64_t{0};
+        return height * (1 + (width * bitsPerPixel + 7) / 8);
+    };
+    if (png.interlace == 0) return lines(png.width, png.height);
+    // Adam7: pass p takes every xStep-th pixel from xStart of every yStep-th row from yStart.
+    constexpr int kXStart[7] = {0, 4, 0, 2, 0, 1, 0}, kYStart[7] = {0, 0, 4, 0, 2, 0, 1};
+    constexpr int kXStep[7] = {8, 8, 4, 4, 2, 2, 1}, kYStep[7] = {8, 8, 8, 4, 4, 2, 2};
+    uint64_t total = 0;
+    for (int pass = 0; pass < 7; ++pass) {
+        const auto count = [](uint64_t side, int first, int step) {
+            return side > uint64_t(first) ? (side - uint64_t(first) + uint64_t(step) - 1) / uint64_t(step) : 0;
+        };
+        total += lines(count(png.width, kXStart[pass], kXStep[pass]), count(png.height, kYStart[pass], kYStep[pass]));
+    }
+    return total;
+}
+
+uint32_t LittleEndian32(const unsigned char* p) {
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+uint32_t LittleEndian16(const unsigned char* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
+
+// stb reads past the end of a BMP as zeros, so a file cut off in its pixels would load with the
+// rest black: the header's promise (the pixel rows from the data offset on, each padded to four
+// bytes) is held against the bytes there are. Returns false with the reason; a BMP whose header stb
+// refuses anyway (an unknown header size, compression, depth) is left to stb, as is what is no BMP.
+bool CheckBmpData(const unsigned char* data, size_t size, std::string* why) {
+    if (size < 18 || data[0] != 'B' || data[1] != 'M') return true;
+    const uint32_t offset = LittleEndian32(data + 10);
+    const uint32_t headerSize = LittleEndian32(data + 14);
+    if (headerSize != 12 && headerSize != 40 && headerSize != 56 && headerSize != 108 && headerSize != 124)
+        return true;
+    if (size < 14 + uint64_t{headerSize}) {
+        *why = "the BMP is cut off inside its header: " + std::to_string(14 + headerSize) + " bytes, " +
+               std::to_string(size) + " there";
+        return false;
+    }
+    int64_t width = 0, height = 0;
+    uint32_t bitsPerPixel = 0, compression = 0;
+    if (headerSize == 12) {
+        width = LittleEndian16(data + 18);
+        height = LittleEndian16(data + 20);
+        bitsPerPixel = LittleEndian16(data + 24);
+    } else {
+        width = static_cast<int32_t>(LittleEndian32(data + 18));
+        height = static_cast<int32_t>(LittleEndian32(data + 22));
+        bitsPerPixel = LittleEndian16(data + 28);
+        compression = LittleEndian32(data + 30);
+    }
+    if (compression != 0 && compression != 3) return true;  // run-length and the rest: stb refuses them
+    if (height < 0) height = -height;
+    if (!SideAllowed(width, height)) return true;  // refused by the size check
+    if (offset < 14 + headerSize) {
+        *why = "the BMP's pixel data at byte " + std::to_string(offset) + " would lie inside its " +
+               std::to_string(14 + headerSize) + "-byte header";
+        return false;
+    }
+    const uint64_t rowBytes = (uint64_t(width) * bitsPerPixel + 31) / 32 * 4;
+    const uint64_t pixelBytes = rowBytes * uint64_t(height);
+    if (uint64_t{offset} + pixelBytes > size) {
+        const uint64_t there = size > offset ? size - offset : 0;
+        *why = "the BMP is cut off: its header promises " + std::to_string(pixelBytes) + " bytes of pixels from byte " +
+               std::to_string(offset) + ", " + std::to_string(there) + " follow";
+        return false;
+    }
+    return true;
+}
+
+// Sets the thread's decode budget for as long as it lives.
+class BudgetScope {
+public:
+    explicit BudgetScope(DecodeBudget* budget) { tBudget = budget; }
+    ~BudgetScope() { tBudget = nullptr; }
+    BudgetScope(const BudgetScope&) = delete;
+    BudgetScope& operator=(const BudgetScope&) = delete;
+};
+
 }  // namespace
 
 bool LoadImageMemory(const unsigned char* data, size_t size, Image* out, std::string* error) {
@@ -121,8 +297,9 @@ bool LoadImageMemory(const unsigned char* data, size_t size, Image* out, std::st
         return false;
     }
     std::vector<unsigned char> cleaned;
+    PngLayout png;
     std::string why;
-    if (!CheckPngChunks(data, size, &cleaned, &why)) {
+    if (!CheckPngChunks(data, size, &cleaned, &png, &why) || !CheckBmpData(data, size, &why)) {
         SetError(error, why);
         return false;
     }
@@ -139,14 +316,36 @@ bool LoadImageMemory(const unsigned char* data, size_t size, Image* out, std::st
         SetError(error, std::string("not a PNG or BMP picture (") + stbi_failure_reason() + ")");
         return false;
     }
-    if (!SideAllowed(width, height)) {
-        SetError(error, "picture size " + std::to_string(width) + " x " + std::to_string(height) +
-                            " outside 1.." + std::to_string(kMaxImageSide));
+    // A BMP stored top row first gives its height as negative; stb loads it the right way up.
+    long long rows = height;
+    if (rows < 0 && size >= 2 && data[0] == 'B' && data[1] == 'M') rows = -rows;
+    if (!SideAllowed(width, rows)) {
+        SetError(error, "picture size " + std::to_string(width) + " x " + std::to_string(rows) + " outside 1.." +
+                            std::to_string(kMaxImageSide));
         return false;
     }
-    unsigned char* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
+    const int columns = width;
+    DecodeBudget budget;
+    budget.pixels = uint64_t(width) * uint64_t(rows) * 8;
+    if (png.header) {
+        budget.inflated = PngInflatedSize(png);
+        budget.joined = std::max<uint64_t>(4096, 2 * png.dataBytes);
+    }
+    unsigned char* pixels = nullptr;
+    {
+        BudgetScope scope(&budget);
+        pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
+    }
     if (pixels == nullptr) {
-        SetError(error, std::string("cannot decode the picture (") + stbi_failure_reason() + ")");
+        if (budget.inflateRefused)
+            SetError(error, "its pixel data inflates to more than the " + std::to_string(budget.inflated) +
+                                " bytes a " + std::to_string(columns) + " x " + std::to_string(rows) +
+                                " picture of its kind holds");
+        else if (budget.blockRefused)
+            SetError(error, "decoding it would take more memory than a " + std::to_string(columns) + " x " +
+                                std::to_string(rows) + " picture needs");
+        else
+            SetError(error, std::string("cannot decode the picture (") + stbi_failure_reason() + ")");
         return false;
     }
     out->width = width;

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "pngwriter.h"
 
@@ -33,6 +35,138 @@ Rgba PixelAt(const Image& image, int x, int y) {
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void Put16Le(std::string* out, uint32_t v) {
+    *out += char(v & 0xFF);
+    *out += char((v >> 8) & 0xFF);
+}
+
+void Put32Le(std::string* out, uint32_t v) {
+    Put16Le(out, v & 0xFFFF);
+    Put16Le(out, v >> 16);
+}
+
+// A BMP with a 40-byte header: `rows` top to bottom, each width x 3 bytes of R, G, B. A negative
+// height stores them top row first, a positive one bottom row first, as BMPs do. 8 bits a pixel
+// stores each pixel as an index into a palette of the pixels' colours in the order met.
+std::string MakeBmp(int width, int height, int bitsPerPixel, const std::vector<std::vector<Rgba>>& rows) {
+    std::vector<Rgba> palette;
+    std::string pixels;
+    const int count = height < 0 ? -height : height;
+    for (int i = 0; i < count; ++i) {
+        const auto& row = rows[size_t(height < 0 ? i : count - 1 - i)];
+        std::string line;
+        for (const Rgba& p : row) {
+            if (bitsPerPixel == 8) {
+                auto at = std::find(palette.begin(), palette.end(), p);
+                if (at == palette.end()) at = palette.insert(palette.end(), p);
+                line += char(at - palette.begin());
+            } else {
+                line += {char(p.b), char(p.g), char(p.r)};
+                if (bitsPerPixel == 32) line += char(0);
+            }
+        }
+        while (line.size() % 4 != 0) line += char(0);
+        pixels += line;
+    }
+    std::string paletteBytes;
+    for (const Rgba& p : palette) paletteBytes += {char(p.b), char(p.g), char(p.r), char(0)};
+    const uint32_t offset = uint32_t(14 + 40 + paletteBytes.size());
+    std::string out = "BM";
+    Put32Le(&out, uint32_t(offset + pixels.size()));
+    Put32Le(&out, 0);
+    Put32Le(&out, offset);
+    Put32Le(&out, 40);
+    Put32Le(&out, uint32_t(width));
+    Put32Le(&out, uint32_t(height));
+    Put16Le(&out, 1);  // planes
+    Put16Le(&out, uint32_t(bitsPerPixel));
+    Put32Le(&out, 0);  // no compression
+    Put32Le(&out, uint32_t(pixels.size()));
+    Put32Le(&out, 2835);
+    Put32Le(&out, 2835);
+    Put32Le(&out, uint32_t(palette.size()));
+    Put32Le(&out, 0);
+    return out + paletteBytes + pixels;
+}
+
+const std::vector<std::vector<Rgba>> kRows3x2 = {
+    {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}},
+    {{10, 20, 30, 255}, {200, 100, 50, 255}, {255, 255, 255, 255}},
+};
+
+// zlib streams by hand (stb writes none), for pictures whose data inflates to a chosen size.
+uint32_t Adler32(const std::string& raw) {
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    return (b << 16) | a;
+}
+
+// `raw` in stored blocks.
+std::string StoredZlib(const std::string& raw) {
+    std::string z = {char(0x78), char(0x01)};
+    size_t at = 0;
+    do {
+        const size_t n = std::min<size_t>(65535, raw.size() - at);
+        z += char(at + n == raw.size() ? 1 : 0);
+        Put16Le(&z, uint32_t(n));
+        Put16Le(&z, uint32_t(~n & 0xFFFF));
+        z.append(raw, at, n);
+        at += n;
+    } while (at < raw.size());
+    ag::png_detail::Put32(&z, Adler32(raw));
+    return z;
+}
+
+// `count` zero bytes (count >= 1) in one block of the fixed codes: a literal, then copies of 258
+// bytes from one back (13 bits each), then literals for the rest: 16 MB take about 100 KB.
+std::string ZeroRunZlib(size_t count) {
+    std::string z = {char(0x78), char(0x01)};
+    uint32_t bits = 0;
+    int used = 0;
+    const auto put = [&](uint32_t value, int n) {  // n bits, lowest first
+        for (int i = 0; i < n; ++i) {
+            bits |= ((value >> i) & 1u) << used;
+            if (++used == 8) {
+                z += char(bits);
+                bits = 0;
+                used = 0;
+            }
+        }
+    };
+    const auto code = [&](uint32_t value, int n) {  // a Huffman code, highest bit first
+        for (int i = n - 1; i >= 0; --i) put((value >> i) & 1u, 1);
+    };
+    put(1, 1);      // the last block
+    put(1, 2);      // fixed codes
+    code(0x30, 8);  // literal 0
+    size_t made = 1;
+    for (; count - made >= 258; made += 258) {
+        code(0xC5, 8);  // length 258
+        code(0, 5);     // distance 1
+    }
+    for (; made < count; ++made) code(0x30, 8);
+    code(0, 7);  // end of block
+    if (used > 0) z += char(bits);
+    ag::png_detail::Put32(&z, Adler32(std::string(count, '\0')));
+    return z;
+}
+
+std::string MakePng(uint32_t width, uint32_t height, int depth, int color, int interlace, const std::string& zlib) {
+    using namespace ag::png_detail;
+    std::string out = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    Put32(&header, width);
+    Put32(&header, height);
+    header += {char(depth), char(color), char(0), char(0), char(interlace)};
+    Chunk(&out, "IHDR", header);
+    Chunk(&out, "IDAT", zlib);
+    Chunk(&out, "IEND", "");
+    return out;
 }
 
 TEST(Image, BmpLoadsTopDownWithOpaqueAlphaAndPaddedRows) {
@@ -107,6 +241,15 @@ TEST(Image, BadFilesAreRefusedWithTheirName) {
                      "\x40\0\0\0IDATx\x9c\x63\0", 45),
          Case::File, "chunk \"IDAT\" claims 1073741824 bytes, 4 follow"},
         {"bmp_header_only.bmp", "BM\x36\0\0\0\0\0\0\0\x36\0\0\0", Case::File, "BMP"},
+        // stb reads what is missing as zeros: these loaded with black rows, or none.
+        {"bmp_cut_in_header.bmp", MakeBmp(3, 2, 24, kRows3x2).substr(0, 30), Case::File,
+         "the BMP is cut off inside its header: 54 bytes, 30 there"},
+        {"bmp_cut_in_pixels.bmp", MakeBmp(3, 2, 24, kRows3x2).substr(0, 54 + 23), Case::File,
+         "the BMP is cut off: its header promises 24 bytes of pixels from byte 54, 23 follow"},
+        {"bmp_top_down_cut.bmp", MakeBmp(3, -2, 32, kRows3x2).substr(0, 54 + 12), Case::File,
+         "promises 24 bytes of pixels from byte 54, 12 follow"},
+        {"bmp_palette_cut.bmp", MakeBmp(3, 2, 8, kRows3x2).substr(0, 60), Case::File,
+         "promises 8 bytes of pixels from byte 78, 0 follow"},
     };
     for (const Case& c : cases) {
         const std::string path = TempPath(c.name);
@@ -119,6 +262,80 @@ TEST(Image, BadFilesAreRefusedWithTheirName) {
         EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << c.name << ": " << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
         std::filesystem::remove_all(path);
+    }
+}
+
+// Each BMP's rows come back top row first, whichever way round the file stores them; a BMP stored
+// top row first gives its height as negative.
+TEST(Image, BmpsLoadTheRightWayUpStoredEitherWay) {
+    for (int bitsPerPixel : {8, 24, 32}) {
+        for (int height : {2, -2}) {
+            for (const std::string& trailing : {std::string(), std::string(2, '\0')}) {
+                const std::string what = std::to_string(bitsPerPixel) + " bits, height " + std::to_string(height) +
+                                         (trailing.empty() ? "" : ", two bytes after the pixels");
+                const std::string bmp = MakeBmp(3, height, bitsPerPixel, kRows3x2) + trailing;
+                Image image;
+                std::string error;
+                ASSERT_TRUE(LoadImageMemory(reinterpret_cast<const unsigned char*>(bmp.data()), bmp.size(), &image,
+                                            &error))
+                    << what << ": " << error;
+                ASSERT_EQ(image.width, 3) << what;
+                ASSERT_EQ(image.height, 2) << what;
+                for (int y = 0; y < 2; ++y)
+                    for (int x = 0; x < 3; ++x)
+                        EXPECT_EQ(PixelAt(image, x, y), kRows3x2[size_t(y)][size_t(x)]) << what << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
+// A PNG's header fixes what its zlib stream holds: each scan line of each pass a filter byte and
+// the line's pixels. A stream that goes on past that is refused before it is inflated far: a
+// 1 x 1 picture of 16 MB of zeros took 16 MB, one of a few megabytes of file took gigabytes.
+TEST(Image, PngDataThatInflatesPastItsHeaderIsRefused) {
+    struct Case {
+        const char* what;
+        uint32_t width, height;
+        int depth, color, interlace;
+        std::string zlib;
+        const char* refusal;  // nullptr: it loads
+    };
+    const Case cases[] = {
+        {"1 x 1 RGBA, its 5 bytes", 1, 1, 8, 6, 0, StoredZlib(std::string(5, '\0')), nullptr},
+        {"1 x 1 RGBA, a byte more", 1, 1, 8, 6, 0, StoredZlib(std::string(6, '\0')),
+         "inflates to more than the 5 bytes a 1 x 1 picture"},
+        {"1 x 1 RGBA, 16 MB of zeros", 1, 1, 8, 6, 0, ZeroRunZlib(size_t(16) << 20),
+         "inflates to more than the 5 bytes a 1 x 1 picture"},
+        {"2 x 2 RGBA 16 bits, its 34 bytes coded", 2, 2, 16, 6, 0, ZeroRunZlib(34), nullptr},
+        {"2 x 2 RGBA 16 bits, 300 bytes coded", 2, 2, 16, 6, 0, ZeroRunZlib(300),
+         "inflates to more than the 34 bytes a 2 x 2 picture"},
+        {"10 x 2 grey, 1 bit: 2 rows of 1 + 2 bytes", 10, 2, 1, 0, 0, StoredZlib(std::string(6, '\0')), nullptr},
+        {"10 x 2 grey, 1 bit, a byte more", 10, 2, 1, 0, 0, StoredZlib(std::string(7, '\0')),
+         "inflates to more than the 6 bytes a 10 x 2 picture"},
+        // Seven passes of 1, 1, 2, 2 and 3 pixels in 1 + 1 + 1 + 2 + 1 rows: 42 bytes, 3 more than
+        // the same picture without interlacing.
+        {"3 x 3 RGBA interlaced, its 42 bytes", 3, 3, 8, 6, 1, StoredZlib(std::string(42, '\0')), nullptr},
+        {"3 x 3 RGBA interlaced, 1 MB", 3, 3, 8, 6, 1, ZeroRunZlib(size_t(1) << 20),
+         "inflates to more than the 42 bytes a 3 x 3 picture"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = TempPath("inflate.png");
+        WriteBytes(path, MakePng(c.width, c.height, c.depth, c.color, c.interlace, c.zlib));
+        Image image;
+        std::string error;
+        const bool loaded = LoadImageFile(path, &image, &error);
+        std::remove(path.c_str());
+        if (c.refusal == nullptr) {
+            ASSERT_TRUE(loaded) << c.what << ": " << error;
+            EXPECT_EQ(image.width, int(c.width)) << c.what;
+            EXPECT_EQ(image.height, int(c.height)) << c.what;
+            EXPECT_EQ(image.rgba.size(), size_t(c.width) * c.height * 4) << c.what;
+        } else {
+            EXPECT_FALSE(loaded) << c.what;
+            EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << c.what << ": " << error;
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << c.what << ": " << error;
+            EXPECT_TRUE(image.rgba.empty()) << c.what;
+        }
     }
 }
 
