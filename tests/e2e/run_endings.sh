@@ -27,8 +27,10 @@ code=$?
 # 0 tapped on the title, then a click: the game is still running 200 frames later.
 printf '3 key 0 down\n4 key 0 up\n10 button left down\n11 button left up\n' >"$out/quit_tap.txt"
 "$exe" --headless --data "$data" --input "$out/quit_tap.txt" --frames 250 --trace "$out/quit_tap.jsonl" >/dev/null 2>&1
+code=$?
 scenes=$(grep -o '"scene":[0-9]' "$out/quit_tap.jsonl" | cut -d: -f2 | uniq | tr -d '\n')
-[ "$scenes" = "01" ] || { echo "a 0 tapped on the title: scenes $scenes, expected 01"; fail=1; }
+[ $code -eq 0 ] && [ "$(lines "$out/quit_tap.jsonl")" -eq 250 ] && [ "$scenes" = "01" ] ||
+  { echo "a 0 tapped on the title: code $code, $(lines "$out/quit_tap.jsonl") frames, scenes $scenes, expected 01"; fail=1; }
 
 # Refused, each with its own message and code.
 mkdir -p "$out/folder"

@@ -2,7 +2,9 @@
 # Random play in the first room (tests/soak/random_input.sh) under whatever sanitizers the game
 # was built with: the run ends cleanly and, while the first room is the room, the player never
 # leaves it (inside the walls or the passage to the check point, above the floor, under the
-# ceiling).
+# ceiling), and the player gets about: random play walks through many of the room's 4 x 4 cells,
+# where a player that cannot walk (the keys not reaching it, pinned where it starts) stays in one
+# or two.
 #   SOAK_FRAMES (default 12000) and SOAK_SEED (default 1) choose the run; the long soak is
 #   SOAK_FRAMES=200000 ctest -R soak_room0.
 set -uo pipefail
@@ -14,7 +16,9 @@ trap 'rm -rf "$out"' EXIT
 "$here/../soak/random_input.sh" "$seed" "$frames" >"$out/input.txt"
 mkfifo "$out/trace"
 # The trace is read as it is written, so a long soak needs no disk for it.
-awk '
+# Cells the player must have been in: random play of 12,000 frames reaches 38 to 65 of them.
+[ "$frames" -ge 3000 ] && cells_wanted=10 || cells_wanted=2
+awk -v cells_wanted="$cells_wanted" '
   # Reaching the check point plays its scene, which changes the room: from there on the first
   # room is not where the player should be, and only the clean end of the run counts.
   !/"room":0,/ { ++elsewhere; next }
@@ -31,7 +35,8 @@ awk '
     cells = 0; for (c in cell) ++cells
     printf "%d frames traced, %d outside the room, %d of the room'"'"'s 4 x 4 cells visited\n", n + elsewhere, bad, cells
     if (elsewhere) printf "the check point changed the room; %d frames after it were not checked\n", elsewhere
-    exit bad > 0
+    if (cells < cells_wanted) printf "the player stayed in %d cells, not the %d or more random play reaches\n", cells, cells_wanted
+    exit bad > 0 || cells < cells_wanted
   }' "$out/trace" >"$out/check" &
 checker=$!
 start=$(date +%s)
