@@ -6,30 +6,45 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 #include "platform/file_read.h"
 
 namespace {
 
-bool ParseInt(const std::string& word, long long* out) {
-    const char* begin = word.data();
-    const char* end = begin + word.size();
-    int base = 10;
+constexpr long long kMaxMotion = 100000;  // one mouse line's motion on each axis
+
+// The one reader of every number in a line: at most one minus sign, then decimal digits or 0x and
+// hex digits, nothing before, between or after, and the value within [lo, hi]. The digits are read
+// as an unsigned magnitude, so no spelling of a number can overflow on the way in.
+bool ParseWhole(std::string_view word, long long lo, long long hi, long long* out) {
     bool negative = false;
-    if (begin != end && *begin == '-') {
+    if (!word.empty() && word.front() == '-') {
         negative = true;
-        ++begin;
+        word.remove_prefix(1);
     }
-    if (end - begin > 2 && begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')) {
+    int base = 10;
+    if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
         base = 16;
-        begin += 2;
+        word.remove_prefix(2);
     }
-    long long value = 0;
-    auto [ptr, ec] = std::from_chars(begin, end, value, base);
-    if (ec != std::errc() || ptr != end || begin == end) return false;
-    *out = negative ? -value : value;
+    // from_chars takes no sign for an unsigned type, but check the first digit anyway: "0x-5" and
+    // "--5" are not numbers.
+    if (word.empty() || !std::isxdigit(static_cast<unsigned char>(word.front()))) return false;
+    uint64_t magnitude = 0;
+    const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), magnitude, base);
+    if (ec != std::errc() || ptr != word.data() + word.size()) return false;
+    // Both bounds lie well inside long long, so the magnitude is compared before it is negated.
+    const uint64_t limit = negative ? uint64_t(lo < 0 ? -lo : 0) : uint64_t(hi < 0 ? 0 : hi);
+    if (magnitude > limit) return false;
+    const long long value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+    if (value < lo || value > hi) return false;
+    *out = value;
     return true;
 }
+
+// A word of the file, fit to quote in a message.
+std::string Quoted(const std::string& word) { return "\"" + Printable(word, 40) + "\""; }
 
 bool ParseKey(const std::string& word, int* vk) {
     if (word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0]))) {
@@ -37,7 +52,7 @@ bool ParseKey(const std::string& word, int* vk) {
         return true;
     }
     long long value = 0;
-    if (!ParseInt(word, &value) || value <= 0 || value > 0xFE) return false;
+    if (!ParseWhole(word, 1, 0xFE, &value)) return false;
     *vk = static_cast<int>(value);
     return true;
 }
@@ -50,23 +65,24 @@ bool ParseDirection(const std::string& word, bool* down) {
 }
 
 // One line without its remark; false with the reason on a bad line, true with nothing for a blank.
-bool ParseLine(const std::string& line, std::vector<InputEvent>* out, std::string* why) {
-    std::istringstream in(line.substr(0, line.find('#')));
+bool ParseLine(std::string_view text, std::vector<InputEvent>* out, std::string* why) {
+    std::istringstream in(std::string(text.substr(0, text.find('#'))));
     std::vector<std::string> words;
     for (std::string w; in >> w;) words.push_back(w);
     if (words.empty()) return true;
 
     InputEvent event;
     long long frame = 0;
-    if (!ParseInt(words[0], &frame) || frame < 1) {
-        *why = "the frame number must be a whole number from 1";
+    if (!ParseWhole(words[0], 1, static_cast<long long>(kMaxFrame), &frame)) {
+        *why = "the frame number must be a whole number from 1 to " + std::to_string(kMaxFrame) + ", not " +
+               Quoted(words[0]);
         return false;
     }
     event.frame = static_cast<uint64_t>(frame);
     const std::string& what = words.size() > 1 ? words[1] : std::string();
     if (what == "key" && words.size() == 4) {
         if (!ParseKey(words[2], &event.vk)) {
-            *why = "unknown key \"" + words[2] + "\"";
+            *why = "unknown key " + Quoted(words[2]);
             return false;
         }
     } else if (what == "button" && words.size() == 4) {
@@ -77,9 +93,9 @@ bool ParseLine(const std::string& line, std::vector<InputEvent>* out, std::strin
         event.vk = VK_LBUTTON;
     } else if (what == "mouse" && words.size() == 4) {
         long long dx = 0, dy = 0;
-        if (!ParseInt(words[2], &dx) || !ParseInt(words[3], &dy) || std::llabs(dx) > 100000 ||
-            std::llabs(dy) > 100000) {
-            *why = "mouse motion needs two whole numbers";
+        if (!ParseWhole(words[2], -kMaxMotion, kMaxMotion, &dx) || !ParseWhole(words[3], -kMaxMotion, kMaxMotion, &dy)) {
+            *why = "mouse motion needs two whole numbers from -" + std::to_string(kMaxMotion) + " to " +
+                   std::to_string(kMaxMotion) + ", not " + Quoted(words[2]) + " " + Quoted(words[3]);
             return false;
         }
         event.type = InputEvent::Type::Mouse;
@@ -89,7 +105,7 @@ bool ParseLine(const std::string& line, std::vector<InputEvent>* out, std::strin
         return true;
     } else if (what == "focus" && words.size() == 3) {
         if (words[2] != "lost" && words[2] != "gained") {
-            *why = "expected focus lost or gained, found \"" + words[2] + "\"";
+            *why = "expected focus lost or gained, found " + Quoted(words[2]);
             return false;
         }
         event.type = InputEvent::Type::Focus;
@@ -98,7 +114,7 @@ bool ParseLine(const std::string& line, std::vector<InputEvent>* out, std::strin
         return true;
     } else if (what == "pad" && words.size() == 3) {
         if (words[2] != "added" && words[2] != "removed") {
-            *why = "expected pad added or removed, found \"" + words[2] + "\"";
+            *why = "expected pad added or removed, found " + Quoted(words[2]);
             return false;
         }
         event.type = InputEvent::Type::PadPlug;
@@ -109,11 +125,11 @@ bool ParseLine(const std::string& line, std::vector<InputEvent>* out, std::strin
         event.type = InputEvent::Type::PadButton;
         event.index = GamepadState::ButtonByName(words[3]);
         if (event.index < 0) {
-            *why = "unknown pad button \"" + words[3] + "\"";
+            *why = "unknown pad button " + Quoted(words[3]);
             return false;
         }
         if (!ParseDirection(words[4], &event.down)) {
-            *why = "expected down or up, found \"" + words[4] + "\"";
+            *why = "expected down or up, found " + Quoted(words[4]);
             return false;
         }
         out->push_back(event);
@@ -122,14 +138,14 @@ bool ParseLine(const std::string& line, std::vector<InputEvent>* out, std::strin
         event.type = InputEvent::Type::PadAxis;
         event.index = GamepadState::AxisByName(words[3]);
         if (event.index < 0) {
-            *why = "unknown pad axis \"" + words[3] + "\"";
+            *why = "unknown pad axis " + Quoted(words[3]);
             return false;
         }
         long long value = 0;
         bool trigger = event.index == GamepadState::LeftTrigger || event.index == GamepadState::RightTrigger;
-        if (!ParseInt(words[4], &value) || value < (trigger ? 0 : -32768) || value > 32767) {
+        if (!ParseWhole(words[4], trigger ? 0 : -32768, 32767, &value)) {
             *why = std::string("a pad axis value is a whole number from ") + (trigger ? "0" : "-32768") +
-                   " to 32767, not \"" + words[4] + "\"";
+                   " to 32767, not " + Quoted(words[4]);
             return false;
         }
         event.dx = static_cast<int>(value);
@@ -141,7 +157,7 @@ bool ParseLine(const std::string& line, std::vector<InputEvent>* out, std::strin
         return false;
     }
     if (!ParseDirection(words[3], &event.down)) {
-        *why = "expected down or up, found \"" + words[3] + "\"";
+        *why = "expected down or up, found " + Quoted(words[3]);
         return false;
     }
     out->push_back(event);
@@ -158,21 +174,19 @@ int MovedCursor(int at, int by) {
 
 bool ParseInputScript(const std::string& text, const std::string& name, std::vector<InputEvent>* out,
                       std::string* error) {
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
+    // The first bad line stops the reading: a replay that skipped it would play something else.
+    bool good = true;
+    ForEachTextLine(text, [&](std::string_view line, int number) {
+        if (!good) return;
         std::string why;
-        if (line.size() > kMaxTextLine) {
-            *error = name + ":" + std::to_string(number) + ": " + LineTooLong(line.size());
-            return false;
-        }
-        if (!ParseLine(line, out, &why)) {
+        if (line.size() > kMaxTextLine) why = LineTooLong(line.size());
+        else if (!ParseLine(line, out, &why)) good = false;
+        if (!why.empty()) {
+            good = false;
             *error = name + ":" + std::to_string(number) + ": " + why;
-            return false;
         }
-    }
+    });
+    if (!good) return false;
     std::stable_sort(out->begin(), out->end(),
                      [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
     return true;

@@ -1,6 +1,8 @@
 // Input files: one event a line, "FRAME key VK down|up", "FRAME button left down|up",
-// "FRAME mouse DX DY"; '#' starts a remark. VK is a number (decimal or 0x hex) or one
-// letter or digit ('W' = 0x57). An event at frame F is in effect when frame F polls input.
+// "FRAME mouse DX DY"; '#' starts a remark; LF, CR LF or a lone CR ends a line. Every number is
+// written as decimal or 0x hex digits after at most one minus sign; FRAME runs from 1 to kMaxFrame,
+// DX and DY from -100000 to 100000. VK is a number from 1 to 0xFE or one letter or digit ('W' = 0x57).
+// An event at frame F is in effect when frame F polls input.
 // The window and the gamepad have their own lines:
 //   "FRAME focus lost|gained"           the window lost or got back the focus (or was minimised)
 //   "FRAME pad added|removed"           a gamepad was plugged in or out (removing lets go of it all)
@@ -33,6 +35,10 @@ struct InputEvent {
     int dx = 0, dy = 0;  // mouse motion; dx is also the pad axis value
     int index = 0;  // pad button or axis
 };
+
+// The last frame any run may reach, in an input file and in --frames: 2^31 - 1, over a year at 60
+// frames a second, so every frame count the game keeps fits an int and a headless run ends.
+constexpr uint64_t kMaxFrame = 2147483647;
 
 // The played cursor stays within this distance of 0 on each axis, however far a file moves it: far
 // past any screen, and near enough that what the game works out from a position cannot overflow.

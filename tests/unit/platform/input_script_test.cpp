@@ -58,6 +58,135 @@ TEST(InputScript, RejectsBadLinesNamingFileAndLine) {
     }
 }
 
+// Every number of a line (frame, key, mouse motion, pad axis) goes through one reader: an optional
+// minus sign, then decimal digits or 0x and hex digits, nothing else, and within the field's range.
+TEST(InputScript, NumbersAreReadStrictlyInEveryField) {
+    enum class Field { Frame, Key, Dx, Dy };
+    struct Case {
+        const char* line;
+        bool accepted;
+        Field field;      // the number the line is about
+        long long value;  // and its value, when accepted
+    } cases[] = {
+        {"5 key 0x1B down", true, Field::Frame, 5},
+        {"--5 key 0x1B down", false, Field::Frame, 0},
+        {"+5 key W down", false, Field::Frame, 0},
+        {"-5 key W down", false, Field::Frame, 0},
+        {"--9223372036854775808 key W down", false, Field::Frame, 0},
+        {"9223372036854775807 key W down", false, Field::Frame, 0},
+        {"18446744073709551617 key W down", false, Field::Frame, 0},
+        {"2147483647 key W down", true, Field::Frame, 2147483647},
+        {"2147483648 key W down", false, Field::Frame, 0},
+        {"0x10 key W down", true, Field::Frame, 16},
+        {"0x key W down", false, Field::Frame, 0},
+        {"0x-5 key W down", false, Field::Frame, 0},
+        {"5. key W down", false, Field::Frame, 0},
+        {"1e3 key W down", false, Field::Frame, 0},
+        {"1 key 0x1B down", true, Field::Key, 0x1B},
+        {"1 key --27 down", false, Field::Key, 0},
+        {"1 key 0x-1B down", false, Field::Key, 0},
+        {"1 key 254 down", true, Field::Key, 254},
+        {"1 key 255 down", false, Field::Key, 0},
+        {"1 mouse -100000 0", true, Field::Dx, -100000},
+        {"1 mouse --3 0", false, Field::Dx, 0},
+        {"1 mouse 0x-5 0", false, Field::Dx, 0},
+        {"1 mouse -0x-5 0", false, Field::Dx, 0},
+        {"1 mouse -0x10 0", true, Field::Dx, -16},
+        {"1 mouse --9223372036854775808 0", false, Field::Dx, 0},
+        {"1 mouse -9223372036854775808 0", false, Field::Dx, 0},
+        {"1 mouse 100001 0", false, Field::Dx, 0},
+        {"1 mouse 3 -0x7", true, Field::Dy, -7},
+        {"1 mouse 0 --3", false, Field::Dy, 0},
+        {"1 mouse 0 -", false, Field::Dy, 0},
+        {"1 pad axis leftx -32768", true, Field::Dx, -32768},
+        {"1 pad axis leftx --5", false, Field::Dx, 0},
+        {"1 pad axis leftx 0x-5", false, Field::Dx, 0},
+        {"1 pad axis lefty --9223372036854775808", false, Field::Dx, 0},
+        {"1 pad axis righttrigger -0", true, Field::Dx, 0},
+        {"1 pad axis righttrigger 0x7FFF", true, Field::Dx, 32767},
+    };
+    for (const Case& c : cases) {
+        std::vector<InputEvent> events;
+        std::string error;
+        const bool parsed = ParseInputScript(c.line, "test.txt", &events, &error);
+        EXPECT_EQ(parsed, c.accepted) << c.line << " -> " << error;
+        if (!parsed) {
+            EXPECT_EQ(error.rfind("test.txt:1: ", 0), 0u) << c.line << " -> " << error;
+            continue;
+        }
+        ASSERT_EQ(events.size(), 1u) << c.line;
+        const InputEvent& e = events[0];
+        const long long seen = c.field == Field::Frame ? static_cast<long long>(e.frame)
+                               : c.field == Field::Key ? e.vk
+                               : c.field == Field::Dx  ? e.dx
+                                                       : e.dy;
+        EXPECT_EQ(seen, c.value) << c.line;
+    }
+}
+
+// No frame past the last one any run can reach: the message gives the bound.
+TEST(InputScript, FramesPastTheLastARunCanReachAreRefused) {
+    std::vector<InputEvent> events;
+    std::string error;
+    EXPECT_FALSE(ParseInputScript("1 key W down\n9223372036854775807 key 0x1B down\n", "test.txt", &events, &error));
+    EXPECT_NE(error.find("test.txt:2: "), std::string::npos) << error;
+    EXPECT_NE(error.find("2147483647"), std::string::npos) << error;
+    EXPECT_EQ(kMaxFrame, 2147483647u);
+}
+
+// A file saved on any system gives the same events: LF, CR LF and a lone CR each end a line, and a
+// byte-order mark before the first line is not part of it.
+TEST(InputScript, EveryKindOfLineEndReadsTheSame) {
+    const std::vector<InputEvent> expected = Parse("# walk\n3 key W down\n9 mouse -4 2\n12 key W up\n");
+    ASSERT_EQ(expected.size(), 3u);
+    for (const char* text : {"# walk\r\n3 key W down\r\n9 mouse -4 2\r\n12 key W up\r\n",
+                             "# walk\r3 key W down\r9 mouse -4 2\r12 key W up\r",
+                             "\xEF\xBB\xBF# walk\n3 key W down\r9 mouse -4 2\r\n12 key W up",
+                             "\xEF\xBB\xBF" "3 key W down\r\r9 mouse -4 2\n\r12 key W up\r\n"}) {
+        const std::vector<InputEvent> events = Parse(text);
+        ASSERT_EQ(events.size(), expected.size()) << text;
+        for (size_t i = 0; i < events.size(); ++i) {
+            EXPECT_EQ(events[i].frame, expected[i].frame) << text;
+            EXPECT_EQ(events[i].type, expected[i].type) << text;
+            EXPECT_EQ(events[i].vk, expected[i].vk) << text;
+            EXPECT_EQ(events[i].down, expected[i].down) << text;
+            EXPECT_EQ(events[i].dx, expected[i].dx) << text;
+            EXPECT_EQ(events[i].dy, expected[i].dy) << text;
+        }
+    }
+    // The line numbers count lone CRs as line ends too.
+    std::vector<InputEvent> events;
+    std::string error;
+    EXPECT_FALSE(ParseInputScript("1 key W down\r2 key W up\r3 jump\r", "test.txt", &events, &error));
+    EXPECT_EQ(error.rfind("test.txt:3: ", 0), 0u) << error;
+}
+
+// File text quoted in a message cannot reach the terminal as control bytes, and a long word is cut.
+TEST(InputScript, QuotedFileTextIsMasked) {
+    const struct {
+        std::string text;
+        const char* shown;
+    } cases[] = {
+        {"1 key \x1b[2J down\n", "\"?[2J\""},
+        {"1 key W \x1b]0;x\x07\n", "\"?]0;x?\""},
+        {"1 focus l\x7fst\n", "\"l?st\""},
+        {"1 pad button \x9b" "1m down\n", "\"?1m\""},
+        {"1 pad axis leftx 5\x01\n", "\"5?\""},
+        {"1 key " + std::string(500, 'k') + " down\n", "..."},
+    };
+    for (const auto& c : cases) {
+        std::vector<InputEvent> events;
+        std::string error;
+        EXPECT_FALSE(ParseInputScript(c.text, "test.txt", &events, &error)) << c.text;
+        EXPECT_NE(error.find(c.shown), std::string::npos) << error;
+        EXPECT_LT(error.size(), 400u) << error;
+        for (char ch : error) {
+            const auto byte = static_cast<unsigned char>(ch);
+            EXPECT_TRUE(byte >= 0x20 && byte < 0x7f) << "raw byte " << int(byte) << " in " << error;
+        }
+    }
+}
+
 TEST(InputScript, LoadsAFileAndNamesOneThatCannotBeRead) {
     const std::string dir = testing::TempDir() + "input_script_load";
     std::filesystem::remove_all(dir);
