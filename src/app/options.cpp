@@ -3,6 +3,9 @@
 #include <charconv>
 #include <string>
 
+#include "platform/file_read.h"
+#include "platform/input_script.h"
+
 const char* const kUsage =
     "usage: silvermoth [--windowed | --fullscreen] [--data DIR] [--seed N] [--headless] [--input FILE]\n"
     "                  [--record FILE] [--frames N] [--trace FILE] [--screenshot FRAME:FILE]...\n"
@@ -19,9 +22,11 @@ const char* const kHelp =
     "                             FRAME mouse DX DY); Escape in it ends the program; a headless run\n"
     "                             without --frames ends 60 frames after its last event\n"
     "  --record FILE              write an input file while you play (needs a window, not --input)\n"
-    "  --frames N                 end after frame N\n"
+    "  --frames N                 end after frame N (1 to 2147483647, the last frame a run or an input\n"
+    "                             file may reach: over a year at 60 frames a second)\n"
     "  --trace FILE               write the game's state, one JSON object per frame\n"
-    "  --screenshot FRAME:FILE    save the 640 x 480 picture of that frame as PNG (needs a window)\n"
+    "  --screenshot FRAME:FILE    save the 640 x 480 picture of that frame (1 to 2147483647) as PNG\n"
+    "                             (needs a window)\n"
     "  --room N                   start the game directly in room N (0-4)\n"
     "  --view-mesh FILE           show one mesh of the data folder, lit as in the game\n"
     "  --check-data               read every room, scenario, mesh, texture and sound of the data folder,\n"
@@ -91,20 +96,21 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
             uint32_t seed = 0;
             if (!value(&v)) return false;
             if (!ParseNumber(v, &seed)) {
-                *error = "--seed needs a whole number from 0 to 4294967295, not \"" + v + "\"";
+                *error = "--seed needs a whole number from 0 to 4294967295, not \"" + Printable(v) + "\"";
                 return false;
             }
             out->seed = seed;
         } else if (flag == "--frames") {
             if (!value(&v)) return false;
-            if (!ParseNumber(v, &out->frames) || out->frames == 0) {
-                *error = "--frames needs a whole number from 1, not \"" + v + "\"";
+            if (!ParseNumber(v, &out->frames) || out->frames == 0 || out->frames > kMaxFrame) {
+                *error = "--frames needs a whole number from 1 to " + std::to_string(kMaxFrame) + ", not \"" +
+                         Printable(v) + "\"";
                 return false;
             }
         } else if (flag == "--room") {
             if (!value(&v)) return false;
             if (!ParseNumber(v, &out->room) || out->room < 0 || out->room > 4) {
-                *error = "--room needs a room number from 0 to 4, not \"" + v + "\"";
+                *error = "--room needs a room number from 0 to 4, not \"" + Printable(v) + "\"";
                 return false;
             }
         } else if (flag == "--screenshot") {
@@ -112,13 +118,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
             size_t colon = v.find(':');
             uint64_t frame = 0;
             if (colon == std::string::npos || !ParseNumber(v.substr(0, colon), &frame) || frame == 0 ||
-                colon + 1 >= v.size()) {
-                *error = "--screenshot needs FRAME:FILE with a frame from 1, not \"" + v + "\"";
+                frame > kMaxFrame || colon + 1 >= v.size()) {
+                *error = "--screenshot needs FRAME:FILE with a frame from 1 to " + std::to_string(kMaxFrame) +
+                         ", not \"" + Printable(v) + "\"";
                 return false;
             }
             out->screenshots.emplace_back(frame, v.substr(colon + 1));
         } else {
-            *error = "unknown flag \"" + flag + "\"";
+            *error = "unknown flag \"" + Printable(flag) + "\"";
             return false;
         }
     }

@@ -23,5 +23,21 @@ bad=$(mktemp); printf '1 key W down\n2 key W sideways\n' >"$bad"
 err=$("$exe" --headless --data "$data" --input "$bad" --frames 5 2>&1 >/dev/null); code=$?
 rm -f "$bad"
 if [ $code -ne 1 ] || ! grep -qF "$bad:2: " <<<"$err"; then echo "bad input file: code $code, $err"; fail=1; fi
+# A frame past the last one a run can reach is refused (it would hold a headless replay for ever),
+# with the file, the line and the bound; given a limit of time, so a run that never ends fails too.
+bad=$(mktemp); printf '1 key W down\n9223372036854775807 key 0x1B down\n' >"$bad"
+err=$(timeout 60 "$exe" --headless --data "$data" --input "$bad" 2>&1 >/dev/null); code=$?
+rm -f "$bad"
+if [ $code -ne 1 ] || ! grep -qF "$bad:2: the frame number must be a whole number from 1 to 2147483647" <<<"$err"; then
+  echo "frame past the last: code $code, $err"; fail=1
+fi
+# Old Mac line ends: a file whose lines end in a lone CR plays as one with LF (Escape at frame 3
+# ends it long before the 1000 frames asked for).
+cr=$(mktemp); printf '# CR only\r1 key W down\r3 key 0x1B down\r' >"$cr"
+trace=$(mktemp)
+err=$(timeout 60 "$exe" --headless --data "$data" --input "$cr" --frames 1000 --trace "$trace" 2>&1 >/dev/null); code=$?
+frames=$(wc -l <"$trace")
+rm -f "$cr" "$trace"
+if [ $code -ne 0 ] || [ "$frames" -ne 2 ]; then echo "CR line ends: code $code, $frames frames traced, $err"; fail=1; fi
 [ $fail -eq 0 ] && echo ok
 exit $fail

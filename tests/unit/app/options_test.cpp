@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/input_script.h"
+
 namespace {
 
 TEST(Options, ReadsEveryFlag) {
@@ -40,6 +42,51 @@ TEST(Options, RejectsUnknownFlagsAndBadValues) {
         std::string error;
         EXPECT_FALSE(ParseOptions(args, &o, &error)) << args[0] << " " << args.back();
         EXPECT_FALSE(error.empty());
+    }
+}
+
+// No run can reach a frame past kMaxFrame: --frames and a screenshot's frame stop there, with a
+// message that gives the bound, and the help says it.
+TEST(Options, FramesStopAtTheLastFrameARunCanReach) {
+    const struct {
+        std::vector<std::string> args;
+        bool accepted;
+    } cases[] = {
+        {{"--frames", "2147483647"}, true},
+        {{"--frames", "2147483648"}, false},
+        {{"--frames", "1000000000000000"}, false},
+        {{"--frames", "18446744073709551615"}, false},
+        {{"--frames", "18446744073709551616"}, false},
+        {{"--frames", "-1"}, false},
+        {{"--frame-stats", "--windowed", "--input", "a", "--frames", "1000000000000000"}, false},
+        {{"--screenshot", "2147483647:a.png"}, true},
+        {{"--screenshot", "2147483648:a.png"}, false},
+        {{"--screenshot", "9223372036854775807:a.png"}, false},
+    };
+    for (const auto& c : cases) {
+        Options o;
+        std::string error;
+        const std::string shown = c.args[c.args.size() - 2] + " " + c.args.back();
+        EXPECT_EQ(ParseOptions(c.args, &o, &error), c.accepted) << shown << " -> " << error;
+        if (!c.accepted) EXPECT_NE(error.find("2147483647"), std::string::npos) << shown << " -> " << error;
+    }
+    EXPECT_EQ(kMaxFrame, 2147483647u);
+    EXPECT_NE(std::string(kHelp).find("--frames N                 end after frame N (1 to 2147483647"),
+              std::string::npos);
+}
+
+// A refused value is quoted masked: a flag cannot send control bytes to the terminal.
+TEST(Options, QuotesRefusedValuesMasked) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--\x1b[2J"}, {"--frames", "\x1b]0;x\x07"}, {"--seed", "1\x9b"},
+                                               {"--room", "\r9"}, {"--screenshot", "\x1b:x.png"}}) {
+        Options o;
+        std::string error;
+        EXPECT_FALSE(ParseOptions(args, &o, &error)) << args.back();
+        for (char ch : error) {
+            const auto byte = static_cast<unsigned char>(ch);
+            EXPECT_TRUE(byte >= 0x20 && byte < 0x7f) << "raw byte " << int(byte) << " in " << error;
+        }
     }
 }
 
