@@ -8,12 +8,7 @@
 namespace {
 
 // The first overlay of that kind in the screen list, front to back.
-CObjectBase* FirstOverlay(int kind) {
-    for (CObjectBase* object : CObjectManager::Instance()->screenObjects) {
-        if (object->kind == kind) return object;
-    }
-    return nullptr;
-}
+CObjectBase* FirstOverlay(int kind) { return CObjectManager::Instance()->FirstScreenObject(kind); }
 
 CEventCamera* TheEventCamera() { return dynamic_cast<CEventCamera*>(CCameraManager::Instance()->Find(1)); }
 

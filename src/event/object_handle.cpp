@@ -1,26 +1,22 @@
 #include "event/object_handle.h"
 
-#include <algorithm>
-#include <vector>
+#include <unordered_map>
 
 #include "object/object_manager.h"
 
 namespace {
 
-// The handles that point at something; a few dozen at most (one scenario's events per object
-// with a scenario), so a plain list does. Never destroyed: the event manager lets go of its
-// handles at process exit, after function-local statics made later than it are gone.
-std::vector<CObjectHandle*>& Registry() {
-    static auto* handles = new std::vector<CObjectHandle*>;
-    return *handles;
-}
+// For every object some handle points at, the first handle of its chain; and how many handles
+// are chained in all. Never destroyed: the event manager lets go of its handles at process exit,
+// after function-local statics made later than it are gone.
+struct Registry {
+    std::unordered_map<const CObjectBase*, CObjectHandle*> first;
+    int live = 0;
+};
 
-void Unlist(CObjectHandle* handle) {
-    std::vector<CObjectHandle*>& handles = Registry();
-    auto it = std::find(handles.begin(), handles.end(), handle);
-    if (it == handles.end()) return;
-    *it = handles.back();
-    handles.pop_back();
+Registry& TheRegistry() {
+    static auto* registry = new Registry;
+    return *registry;
 }
 
 }  // namespace
@@ -31,24 +27,56 @@ CObjectHandle& CObjectHandle::operator=(const CObjectHandle& other) {
 }
 
 void CObjectHandle::Set(CObjectBase* object) {
-    if (object_) Unlist(this);
+    if (object_) Unlink();
     object_ = object;
     if (!object_) return;
     CObjectManager::SetDeleteListener(&CObjectHandle::ObjectDeleted);
-    Registry().push_back(this);
+    Link();
+}
+
+// At the front of its object's chain.
+void CObjectHandle::Link() {
+    Registry& registry = TheRegistry();
+    auto [it, made] = registry.first.try_emplace(object_, this);
+    previous_ = nullptr;
+    next_ = nullptr;
+    if (!made) {
+        next_ = it->second;
+        next_->previous_ = this;
+        it->second = this;
+    }
+    ++registry.live;
+}
+
+void CObjectHandle::Unlink() {
+    Registry& registry = TheRegistry();
+    if (previous_) {
+        previous_->next_ = next_;
+    } else if (next_) {
+        registry.first[object_] = next_;
+    } else {
+        registry.first.erase(object_);
+    }
+    if (next_) next_->previous_ = previous_;
+    previous_ = nullptr;
+    next_ = nullptr;
+    --registry.live;
 }
 
 void CObjectHandle::ObjectDeleted(CObjectBase* object) {
-    std::vector<CObjectHandle*>& handles = Registry();
-    size_t kept = 0;
-    for (CObjectHandle* handle : handles) {
-        if (handle->object_ == object) {
-            handle->object_ = nullptr;
-        } else {
-            handles[kept++] = handle;
-        }
+    Registry& registry = TheRegistry();
+    auto it = registry.first.find(object);
+    if (it == registry.first.end()) return;
+    CObjectHandle* handle = it->second;
+    registry.first.erase(it);
+    while (handle) {
+        CObjectHandle* next = handle->next_;
+        handle->object_ = nullptr;
+        handle->previous_ = nullptr;
+        handle->next_ = nullptr;
+        --registry.live;
+        handle = next;
     }
-    handles.resize(kept);
 }
 
-int CObjectHandle::LiveCount() { return static_cast<int>(Registry().size()); }
+int CObjectHandle::LiveCount() { return TheRegistry().live; }

@@ -3,9 +3,12 @@
 // overlays, the player) in these, because they outlive it: a fade-in deletes its overlay, a room
 // change deletes the scenario's own check point, a release deletes everything.
 //
-// Every live handle that points at something is listed in one registry; the object manager's
-// delete listener (installed by the first handle made) clears the handles of each object it
-// deletes. Main thread only, like the objects themselves.
+// The handles that point at one object are chained together, and the chains are found by the
+// object in one registry; the object manager's delete listener (installed by the first handle
+// made) clears the chain of each object it deletes. Pointing a handle elsewhere, dropping it and
+// deleting an object cost the same however many handles and objects there are: a room of
+// thousands of check points deletes hundreds of thousands of depth marks in one room change
+// while tens of thousands of handles are live. Main thread only, like the objects themselves.
 #pragma once
 
 class CObjectBase;
@@ -31,6 +34,11 @@ public:
 
 private:
     static void ObjectDeleted(CObjectBase* object);
+    void Link();
+    void Unlink();
 
     CObjectBase* object_ = nullptr;
+    // The other handles of the same object; both null while object_ is null.
+    CObjectHandle* previous_ = nullptr;
+    CObjectHandle* next_ = nullptr;
 };

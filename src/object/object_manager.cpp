@@ -75,7 +75,31 @@ CObjectManager* CObjectManager::Instance() {
 
 void CObjectManager::AddObject(CObjectBase* object) { objects.push_back(object); }
 
-void CObjectManager::AddScreenObject(CObjectBase* object) { screenObjects.push_back(object); }
+void CObjectManager::AddScreenObject(CObjectBase* object) {
+    screenObjects.push_back(object);
+    // Added last: it becomes the first of its kind only when there was none.
+    auto known = firstScreen_.find(object->kind);
+    if (known != firstScreen_.end() && !known->second) known->second = object;
+}
+
+CObjectBase* CObjectManager::FirstScreenObject(int kind) const {
+    auto known = firstScreen_.find(kind);
+    if (known != firstScreen_.end()) return known->second;
+    CObjectBase* first = nullptr;
+    for (CObjectBase* object : screenObjects) {
+        if (object->kind == kind) {
+            first = object;
+            break;
+        }
+    }
+    firstScreen_.emplace(kind, first);
+    return first;
+}
+
+void CObjectManager::ForgetScreenObject(const CObjectBase* object) {
+    auto known = firstScreen_.find(object->kind);
+    if (known != firstScreen_.end() && known->second == object) firstScreen_.erase(known);
+}
 
 void CObjectManager::Init(CDirectX*) {
     collision_ = std::make_unique<CPlayerCollision>();
@@ -112,6 +136,7 @@ void CObjectManager::UpdateScreenList() {
     while (i < screenObjects.size()) {
         CObjectBase* object = screenObjects[i];
         if (object->dead == 1) {
+            ForgetScreenObject(object);
             screenObjects.erase(screenObjects.begin() + static_cast<std::ptrdiff_t>(i));
             DestroyObject(object, collision_.get());
         } else {
@@ -139,14 +164,17 @@ void CObjectManager::Draw(SceneContext* context) {
 void CObjectManager::Release() {
     DestroyWhere(&objects, collision_.get(), [](const CObjectBase*) { return true; });
     DestroyWhere(&screenObjects, collision_.get(), [](const CObjectBase*) { return true; });
+    firstScreen_.clear();
 }
 
 void CObjectManager::ClearRoom() {
     DestroyWhere(&objects, collision_.get(), [](const CObjectBase* o) {
         return !IsOneOf(o->kind, {Kind::Player, Kind::PlayerFan, Kind::FieldManager});
     });
-    DestroyWhere(&screenObjects, collision_.get(), [](const CObjectBase* o) {
-        return !IsOneOf(o->kind, {Kind::BlackScreen, Kind::UpperBar, Kind::LowerBar});
+    DestroyWhere(&screenObjects, collision_.get(), [this](const CObjectBase* o) {
+        const bool goes = !IsOneOf(o->kind, {Kind::BlackScreen, Kind::UpperBar, Kind::LowerBar});
+        if (goes) ForgetScreenObject(o);
+        return goes;
     });
 }
 

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "object/object_base.h"
@@ -46,6 +47,12 @@ public:
     std::vector<CObjectBase*> FindWithEvent() const;
     void RebuildHitList();
 
+    // The first object of that kind in the screen list, front to back, or null: the overlays the
+    // scripted scenes drive. Answered from what the manager notes as objects come and go, not by
+    // a walk of the list each time (a room's check points lay thousands of depth marks ahead of
+    // the overlays). An object's kind must be set before it is added.
+    CObjectBase* FirstScreenObject(int kind) const;
+
     // The first world object of kind 0, or null.
     CObjectBase* GetPlayer() const;
     // The room (the field manager, kind 3), whose collision mesh is the room's walls and floors.
@@ -69,6 +76,11 @@ private:
     void UpdateWorldList(const CObjectBase* player);
     void UpdateScreenList();
     CObjectBase* FirstOfKind(int kind) const;
+    // An object about to leave the screen list: the first of its kind is no longer known.
+    void ForgetScreenObject(const CObjectBase* object);
 
     std::unique_ptr<CPlayerCollision> collision_;
+    // For a kind, the first screen object of that kind (null: there is none). A kind not listed
+    // is not known: the first question about it walks the list once, and the answer is kept.
+    mutable std::unordered_map<int, CObjectBase*> firstScreen_;
 };

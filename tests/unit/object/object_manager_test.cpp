@@ -2,6 +2,8 @@
 // happens to them. Deletions are seen through the objects' destructors.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "audio/sound_manager.h"
 #include "object/object_manager.h"
 #include "object/player_collision.h"
@@ -187,6 +189,62 @@ TEST_F(ObjectManagerTest, ReleaseDeletesWorldListFirstAndCopesWithEmptyLists) {
     EXPECT_TRUE(manager->screenObjects.empty());
     manager->Release();
     EXPECT_EQ(log.destroyed, 3);
+}
+
+// The first screen object of a kind, as a walk of the screen list finds it: the answer the
+// manager's noted index must give after every addition and deletion.
+const char* FirstByWalk(const std::vector<CObjectBase*>& list, int kind) {
+    for (const CObjectBase* object : list)
+        if (object->kind == kind) return static_cast<const Probe*>(object)->name.c_str();
+    return "none";
+}
+
+TEST_F(ObjectManagerTest, TheFirstScreenObjectOfAKindFollowsAdditionsAndEveryWayOfDeleting) {
+    constexpr int kMark = 0, kScreen = Kind::BlackScreen, kUpper = Kind::UpperBar, kLower = Kind::LowerBar;
+    auto first = [this](int kind) {
+        const CObjectBase* found = manager->FirstScreenObject(kind);
+        return found ? static_cast<const Probe*>(found)->name.c_str() : "none";
+    };
+    auto dies = [](Probe& self) { self.dead = 1; };
+    // Each step changes the lists; after it the first of every kind is asked, and asked again
+    // (an answer kept must stay right), and compared with a walk and with what the step expects.
+    struct Step { const char* what; std::function<void()> change; const char* mark; const char* screen;
+                  const char* upper; };
+    const Step steps[] = {
+        {"nothing yet", [] {}, "none", "none", "none"},
+        {"marks, then the overlays after them",
+         [&] {
+             Screen("mark1", kMark);
+             Screen("mark2", kMark);
+             Screen("upper", kUpper);
+             Screen("lower", kLower);
+             Screen("screenA", kScreen);
+         },
+         "mark1", "screenA", "upper"},
+        {"a later screen and more marks", [&] { Screen("screenB", kScreen); Screen("mark3", kMark); },
+         "mark1", "screenA", "upper"},
+        {"the first screen dies", [&] { first(kScreen); manager->screenObjects[4]->dead = 1; manager->Update(); },
+         "mark1", "screenB", "upper"},
+        {"the only screen dies", [&] { static_cast<Probe*>(manager->screenObjects[4])->onUpdate = dies; manager->Update(); manager->Update(); },
+         "mark1", "none", "upper"},
+        {"a screen once there was none", [&] { Screen("screenC", kScreen); }, "mark1", "screenC", "upper"},
+        {"a room change takes the marks", [&] { manager->ClearRoom(); }, "none", "screenC", "upper"},
+        {"the next room's marks", [&] { Screen("mark4", kMark); Screen("screenD", kScreen); },
+         "mark4", "screenC", "upper"},
+        {"a release takes everything", [&] { manager->Release(); }, "none", "none", "none"},
+        {"a fresh start", [&] { Screen("screenE", kScreen); Screen("upper2", kUpper); }, "none", "screenE", "upper2"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        for (int again = 0; again < 2; ++again) {
+            for (int kind : {kMark, kScreen, kUpper, kLower, Kind::EffectDust})
+                EXPECT_STREQ(first(kind), FirstByWalk(manager->screenObjects, kind)) << kind;
+            EXPECT_STREQ(first(kMark), step.mark);
+            EXPECT_STREQ(first(kScreen), step.screen);
+            EXPECT_STREQ(first(kUpper), step.upper);
+        }
+    }
 }
 
 TEST_F(ObjectManagerTest, FindByNameComparesExactBytes) {
