@@ -21,11 +21,19 @@ void DropScenario(std::unique_ptr<CScenario>* scenario) {
     scenario->reset();
 }
 
+// A scenario that has swung the event camera and not changed the room (which hands the view back
+// by itself) still looks through the event camera while it runs.
+bool HoldsTheEventCamera(const CScenario& scenario) {
+    return scenario.finished == 0 && scenario.RanCameraWork() && !scenario.RanRoomChange();
+}
+
 // A scenario without a room change (a fan's) would leave the view on the event camera for good:
-// the player camera takes over again, behind the player.
-void GiveTheViewBack(const CScenario& scenario) {
+// the player camera takes over again, behind the player, unless another scene still running has
+// the event camera at work (a check point's scene begun while a fan's was showing).
+template <typename StillHeld>
+void GiveTheViewBack(const CScenario& scenario, StillHeld stillHeld) {
     CCameraManager* cameras = CCameraManager::Instance();
-    if (!scenario.RanCameraWork() || scenario.RanRoomChange()) return;
+    if (!scenario.RanCameraWork() || scenario.RanRoomChange() || stillHeld()) return;
     if (!cameras->active || cameras->active->kind != 1) return;
     cameras->SetActive(0);
     if (cameras->active && cameras->active->kind == 0) cameras->active->Attach(CObjectManager::Instance());
@@ -98,10 +106,17 @@ void CEventManager::Update() {
 }
 
 void CEventManager::Sweep() {
+    // Asked only when a scene that swung the camera ends; the entries already moved or dropped
+    // are empty, and every one that stays is still somewhere in the list.
+    auto stillHeld = [this] {
+        for (const std::unique_ptr<CScenario>& scenario : scenarios)
+            if (scenario && HoldsTheEventCamera(*scenario)) return true;
+        return false;
+    };
     size_t kept = 0;
     for (size_t i = 0; i < scenarios.size(); ++i) {
         if (scenarios[i]->finished == 1) {
-            GiveTheViewBack(*scenarios[i]);
+            GiveTheViewBack(*scenarios[i], stillHeld);
             DropScenario(&scenarios[i]);
         } else {
             scenarios[kept++] = std::move(scenarios[i]);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "player/player.h"
 #include "unit/event/event_fixture.h"
@@ -164,6 +166,61 @@ TEST_F(EventManagerTest, AfterAScenarioThatOnlyMovedTheCameraThePlayerCameraTake
     Update();
     EXPECT_EQ(CCameraManager::Instance()->active->kind, 0);
     EXPECT_EQ(standIn->attached, 1);
+}
+
+// Two scenes at once, as a standing fan's and a check point's overlap: the fan's scenario swings
+// the camera in update 1 and ends in update 30; the check point is triggered after update 5, so
+// its frame f runs in update 6 + f. The view goes back to the player camera only when no scene
+// still running has swung the event camera. Each case lists the updates in which the active
+// camera changed and to which kind; every change back to the player camera attaches it once.
+TEST_F(EventManagerTest, TheViewGoesBackOnlyWhenNoRunningSceneStillHoldsTheEventCamera) {
+    struct Case { const char* what; const char* pointText; std::vector<std::pair<int, int>> changes; };
+    const Case cases[] = {
+        {"the check point's camera work goes on past the fan's end", "end,frame(60)\ncamera,frame(4)\n",
+         {{1, 1}, {65, 0}}},
+        {"the check point's camera work begins after the fan's end", "end,frame(60)\ncamera,frame(40)\n",
+         {{1, 1}, {30, 0}, {46, 1}, {65, 0}}},
+        {"the check point's scene has no camera work", "end,frame(60)\nfadeout,frame(0)\n", {{1, 1}, {30, 0}}},
+        {"the check point's scene ends while the fan's still shows", "end,frame(10)\ncamera,frame(2)\n",
+         {{1, 1}, {30, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Events().Release();
+        CObjectManager::Instance()->ResetForTests();
+        CCameraManager::Instance()->ReleaseAll();
+        WriteFile("Event/Fan.txt", "end,frame(30)\ncamera,frame(0)\n");
+        WriteFile("Event/Point.txt", c.pointText);
+        AddCameras();
+        auto* standIn = static_cast<CPlayerCameraStandIn*>(CCameraManager::Instance()->Find(0));
+        auto* fan = new CObjectBase;
+        fan->kind = Kind::GimmickFan;
+        fan->eventName = "Event/Fan.txt";
+        CObjectManager::Instance()->AddObject(fan);
+        CFieldChangeCheckPoint* point = AddCheckPoint({0, 0, 0}, 0, 1, "Event/Point.txt");
+        Initialise();
+        ASSERT_EQ(Events().scenarios.size(), 2u);
+        fan->flg1 = 1;
+        Events().StartTriggered();
+        std::vector<std::pair<int, int>> changes;
+        int kind = CCameraManager::Instance()->active->kind;
+        for (int update = 1; update <= 80; ++update) {
+            if (update == 6) {
+                point->flg1 = 1;
+                Events().StartTriggered();
+            }
+            Update();
+            if (CCameraManager::Instance()->active->kind != kind) {
+                kind = CCameraManager::Instance()->active->kind;
+                changes.emplace_back(update, kind);
+            }
+        }
+        EXPECT_EQ(changes, c.changes);
+        int backs = 0;
+        for (const auto& change : c.changes) backs += change.second == 0;
+        EXPECT_EQ(standIn->attached, backs);
+        EXPECT_TRUE(Events().scenarios.empty());
+    }
 }
 
 TEST_F(EventManagerTest, ReleaseDropsEveryScenarioFinishedOrNot) {
