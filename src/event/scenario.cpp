@@ -3,6 +3,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 
@@ -104,25 +105,18 @@ void CScenario::Load(std::string path) {
     LoadText(DataPath(path), text);
 }
 
-// Lines end at a line feed; a carriage return before it goes too, as a text stream would drop it.
+// A line feed, a carriage return and line feed, or a carriage return alone ends a line.
 void CScenario::LoadText(const std::string& name, const std::string& text) {
     fileName = name;
     lineNumber = 0;
-    size_t from = 0;
-    while (from < text.size()) {
-        size_t end = text.find('\n', from);
-        const bool ended = end != std::string::npos;
-        if (!ended) end = text.size();
-        std::string line = text.substr(from, end - from);
-        if (ended && !line.empty() && line.back() == '\r') line.pop_back();
-        ++lineNumber;
+    ForEachTextLine(text, [this](std::string_view line, int number) {
+        lineNumber = number;
         if (line.size() > kMaxTextLine) {
             Report(LineTooLong(line.size()) + "; skipped");
         } else {
-            ParseLine(std::move(line));
+            ParseLine(std::string(line));
         }
-        from = end + 1;
-    }
+    });
     if (commandLines_ == 0) ReportDataProblem(fileName + ": no command in the file; the scenario does nothing");
     ReportTraps();
 }
@@ -135,12 +129,13 @@ void CScenario::ParseLine(std::string line) {
     const std::optional<int> start = ReadFrame(line);
     if (!start) {
         Report("the frame attribute is missing or holds no number (or one too large), as in \"frame(20)\"; "
-               "the line is skipped");
+               "the line \"" + Printable(line) + "\" is skipped");
         return;
     }
     const std::optional<float> angle = Has(line, "playermove,") ? ReadAngle(line) : std::optional<float>(-1.0f);
     if (!angle) {
-        Report("the angle attribute holds no number, as in \"angle(90)\"; the line is skipped");
+        Report("the angle attribute holds no number, as in \"angle(90)\"; the line \"" + Printable(line) +
+               "\" is skipped");
         return;
     }
     // Every command of the line is made and bound (their Bind and Reset act at once); only the
@@ -228,8 +223,9 @@ std::unique_ptr<CEventBase> CScenario::MakeEvent(const std::string& keyword, con
 
 namespace {
 
-// The frame an event first runs on; events due before frame 0 run from frame 0.
-int FirstRun(const CEventBase& event) { return event.startFrame < 0 ? 0 : event.startFrame; }
+// The frame an event first runs on; events due before frame 0 run from frame 0. Wide, so that a
+// frame near the largest an int holds can have a duration added to it.
+int64_t FirstRun(const CEventBase& event) { return event.startFrame < 0 ? 0 : event.startFrame; }
 
 }  // namespace
 
@@ -237,13 +233,13 @@ int FirstRun(const CEventBase& event) { return event.startFrame < 0 ? 0 : event.
 // control, and a game end that stops short never reaches the title: both are said once, here.
 // The scenario stops at endFrame or in the frame a point-check start reloads the scenarios.
 void CScenario::ReportTraps() const {
-    int stop = endFrame;
+    int64_t stop = endFrame;
     for (const auto& event : events) {
         if (event->kind == EventKind::PointCheckStart && FirstRun(*event) < stop) stop = FirstRun(*event) + 1;
     }
     for (size_t i = 0; i < events.size(); ++i) {
         const CEventBase& event = *events[i];
-        const int first = FirstRun(event);
+        const int64_t first = FirstRun(event);
         if (event.kind == EventKind::GameEnd && first + CEventGameEnd::kLimit + 1 > stop) {
             ReportDataProblem(fileName + ": \"totitle,\" at frame " + std::to_string(event.startFrame) + " needs " +
                               std::to_string(CEventGameEnd::kLimit + 1) + " frames, but the scenario stops at frame " +
@@ -255,7 +251,7 @@ void CScenario::ReportTraps() const {
         for (size_t j = 0; j < events.size() && !released; ++j) {
             const auto* other = dynamic_cast<const CEventPlayerLock*>(events[j].get());
             if (!other || other->lockValue != 0) continue;
-            const int at = FirstRun(*other);
+            const int64_t at = FirstRun(*other);
             released = at < stop && (at > first || (at == first && j > i));
         }
         if (!released) {

@@ -125,6 +125,37 @@ TEST_F(ScenarioTest, LinesWithoutAReadableFrameOrAngleAreSkippedWithOneMessageEa
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
 }
 
+TEST_F(ScenarioTest, EveryKindOfLineEndEndsALineAndTheLinesAreNumberedAlike) {
+    struct Case { const char* what; const char* text; };
+    const Case cases[] = {
+        {"line feeds", "end,frame(30)\nfadeout,frame(2)\nplayermove,frame(3),angle(x)\ncamera,frame(4)\n"},
+        {"carriage returns and line feeds",
+         "end,frame(30)\r\nfadeout,frame(2)\r\nplayermove,frame(3),angle(x)\r\ncamera,frame(4)\r\n"},
+        {"carriage returns alone", "end,frame(30)\rfadeout,frame(2)\rplayermove,frame(3),angle(x)\rcamera,frame(4)\r"},
+        {"a mixture, no end after the last", "end,frame(30)\rfadeout,frame(2)\r\nplayermove,frame(3),angle(x)\ncamera,frame(4)"},
+        {"a byte-order mark first", "\xEF\xBB\xBF" "end,frame(30)\rfadeout,frame(2)\rplayermove,frame(3),angle(x)\rcamera,frame(4)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CScenario s;
+        const std::string said = Load(&s, c.text);
+        EXPECT_EQ(s.endFrame, 30);
+        EXPECT_EQ(Kinds(s), (std::vector<int>{4, 5}));
+        EXPECT_EQ(Starts(s), (std::vector<int>{2, 4}));
+        EXPECT_NE(said.find("Event/Go.txt:3: the angle attribute"), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+}
+
+TEST_F(ScenarioTest, ASkippedLineIsQuotedWithItsControlBytesMasked) {
+    CScenario s;
+    const std::string said = Load(&s, "end,frame(5)\ninbar,frame(\x1b[2J)\x07\n");
+    EXPECT_NE(said.find("Event/Go.txt:2: the frame attribute"), std::string::npos) << said;
+    EXPECT_NE(said.find("\"inbar,frame(?[2J)?\""), std::string::npos) << said;
+    EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+    EXPECT_EQ(said.find('\x07'), std::string::npos) << said;
+}
+
 TEST_F(ScenarioTest, ALineOfSeveralCommandsKeepsTheLastButEveryBindActs) {
     CScenario s;
     Load(&s,
@@ -188,6 +219,20 @@ TEST_F(ScenarioTest, ScriptsThatCanTrapThePlayerAreReportedOnce) {
         {"a lock that never starts", "end,frame(10)\nplayerlock,frame(10),flg1(TRUE)\n", nullptr},
         {"the title is reached", "end,frame(311)\ntotitle,frame(10)\n", nullptr},
         {"the title is one frame away", "end,frame(310)\ntotitle,frame(10)\n", "never returns to the title"},
+        // Frames near the largest an int holds: the duration added to them must not wrap round.
+        {"the title at the last frame there is", "end,frame(2147483647)\ntotitle,frame(2147483647)\n",
+         "never returns to the title"},
+        {"the title one frame too late for the end of all frames",
+         "end,frame(2147483647)\ntotitle,frame(2147483347)\n", "never returns to the title"},
+        {"the title just in time for the end of all frames", "end,frame(2147483647)\ntotitle,frame(2147483346)\n",
+         nullptr},
+        {"a lock one frame before the end of all frames",
+         "end,frame(2147483647)\nplayerlock,frame(2147483646),flg1(TRUE)\n", "never released"},
+        {"a lock released by itself just before the end of all frames",
+         "end,frame(2147483647)\nplayerlock,frame(2147483427),flg1(TRUE)\n", nullptr},
+        {"a lock and a reload at the last frame there is",
+         "end,frame(2147483647)\nplayerlock,frame(2147483640),flg1(TRUE)\nchangecheck,frame(2147483646)\n",
+         "never released"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
