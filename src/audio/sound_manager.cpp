@@ -58,15 +58,17 @@ CSoundBase::~CSoundBase() {
 
 void CSoundBase::Load(std::string fileName) {
     if (!soundDevice) return;  // silent game: nothing to load into
+    std::string path;
+    if (!DataPath(fileName, &path)) return;  // a name the data folder refuses: said there
     WaveFile wave;
-    if (!wave.Open(DataPath(fileName))) return SaySilent(wave.error());
+    if (!wave.Open(path)) return SaySilent(wave.error());
     if (!wave.warning().empty()) ReportDataProblem(wave.warning());
     std::vector<uint8_t> data(wave.dataSize);
     uint32_t got = 0;
     if (!wave.Read(wave.dataSize, data.data(), &got)) return SaySilent(wave.error());
     buffer = soundDevice->CreateBuffer(wave.format, data);
     if (!buffer) {
-        SaySilent(DataPath(fileName) + ": " + FormatText(wave.format) +
+        SaySilent(path + ": " + FormatText(wave.format) +
                   " cannot be played (8- or 16-bit PCM, mono or stereo, whose frame size and byte rate agree)");
     }
 }

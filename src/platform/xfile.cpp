@@ -7,6 +7,7 @@
 // the last element is followed by ';' alone ("x;y;z;," ... "x;y;z;;").
 #include "platform/xfile.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -824,7 +825,13 @@ std::string Printable(const char* text, size_t size) {
     return Quote(std::string_view(text, size));
 }
 
+// A UTF-8 byte-order mark, which editors put before the text; the header follows it.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 void CheckHeader(const char* data, size_t size) {
+    const std::string_view start(data, std::min<size_t>(size, 2));
+    if (start == "\xFF\xFE" || start == "\xFE\xFF")
+        Fail(1, "not an X file: it begins with a UTF-16 byte-order mark (X text files are 8-bit text)");
     if (size < 4 || std::memcmp(data, "xof ", 4) != 0) Fail(1, "not an X file (no 'xof ' header)");
     if (size < kHeaderSize) Fail(1, "X header cut short");
     const std::string_view version(data + 4, 4), format(data + 8, 4), floatSize(data + 12, 4);
@@ -841,6 +848,10 @@ void CheckHeader(const char* data, size_t size) {
 bool ReadXFileMemory(const char* data, size_t size, const std::string& name, XMeshData* out,
                      std::string* error) {
     *out = XMeshData{};
+    if (std::string_view(data, size).substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
+        data += kUtf8ByteOrderMark.size();
+        size -= kUtf8ByteOrderMark.size();
+    }
     try {
         CheckHeader(data, size);
         Parser(data + kHeaderSize, data + size).ParseFile(out);

@@ -3,15 +3,31 @@
 // key on and what a mesh's materials give for their textures, so they never change; only the
 // place they are opened from does. main() sets the folder once at start-up (--data and its
 // fallbacks), tests set it to their fixture folder, and whatever opens a data file (the mesh and
-// texture caches, the sound loader, the room reader) opens DataPath(name).
+// texture caches, the sound loader, the room reader, the scenario reader) opens DataPath(name).
+//
+// Names come from data files (a room line names its meshes and scenarios, a mesh its textures),
+// so DataPath is also where a name is held to the folder: a name stays inside it. One that is
+// absolute, climbs out through "..", or holds a control byte (a NUL would cut it short where the
+// system opens it) is refused and reported, and nothing is opened.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 void SetDataFolder(const std::string& folder);
 const std::string& DataFolder();
 
-// The file to open for a data file's name: the name inside the data folder. An absolute name, an
-// empty one, and every name while no folder is set are used as they are (relative names are then
-// relative to the working directory).
+// Why `name` cannot name a data file ("is absolute", "leads out of the data folder", "holds the
+// control byte 0x00"), or "" when it can. Names that go down into subfolders, "./" and a ".."
+// that comes back down inside the folder ("xfile/../texture/a.png") are fine. With no folder set
+// (tests and tools naming their own files) only control bytes are refused.
+std::string DataNameProblem(std::string_view name);
+
+// The file to open for a data file's name: the name inside the data folder. A name DataNameProblem
+// refuses is reported through the data report (after the innermost report scope's place, the line
+// that named it) with the name quoted printably, and false is returned with *path empty. An empty
+// name stays empty rather than naming the folder itself (whoever opens it says no such file).
+// With no folder set names are used as they are, relative to the working directory.
+bool DataPath(const std::string& name, std::string* path);
+// The same as a value: "" for a refused name (reported as above).
 std::string DataPath(const std::string& name);

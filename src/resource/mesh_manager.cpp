@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/directx.h"
+#include "platform/file_read.h"
 #include "platform/services.h"
 #include "platform/xfile.h"
 #include "resource/data_folder.h"
@@ -37,22 +38,31 @@ std::vector<MeshSubset> SubsetsByMaterial(const std::vector<uint32_t>& faceMater
     return subsets;
 }
 
-void LoadMaterials(CDirectX* directX, const std::vector<XMaterial>& from, CMeshData* mesh) {
+// A texture name the data folder refuses is this X file's problem, said with the file's name; the
+// material is drawn without a texture.
+void LoadMaterials(CDirectX* directX, const std::string& path, const std::vector<XMaterial>& from, CMeshData* mesh) {
     mesh->materialCount = static_cast<uint32_t>(from.size());
     for (const XMaterial& x : from) {
         D3DMATERIAL9 material = x.material;
         material.Ambient = material.Diffuse;
         mesh->materials.push_back(material);
-        mesh->textures.push_back(
-            CTextureManager::Instance()->GetTexture(directX, TexturePath(x.textureFileName)));
+        std::string texture = TexturePath(x.textureFileName);
+        const std::string problem = DataNameProblem(texture);
+        if (!problem.empty()) {
+            ReportDataProblem(path + ": the texture name \"" + Printable(texture) + "\" " + problem +
+                              "; the material has no texture");
+            texture.clear();
+        }
+        mesh->textures.push_back(CTextureManager::Instance()->GetTexture(directX, texture));
     }
 }
 
 void Load(CDirectX* directX, const std::string& fileName, CMeshData* mesh) {
     mesh->fileName = fileName;
     XMeshData data;
-    std::string error;
-    if (!ReadXFile(DataPath(fileName), &data, &error)) {
+    std::string path, error;
+    if (!DataPath(fileName, &path)) return;
+    if (!ReadXFile(path, &data, &error)) {
         ReportDataProblem(error);
         return;
     }
@@ -60,7 +70,7 @@ void Load(CDirectX* directX, const std::string& fileName, CMeshData* mesh) {
     mesh->vertices = std::move(data.vertices);
     mesh->indices = std::move(data.indices);
     mesh->faceMaterial = std::move(data.faceMaterial);
-    LoadMaterials(directX, data.materials, mesh);
+    LoadMaterials(directX, path, data.materials, mesh);
     mesh->subsets = SubsetsByMaterial(mesh->faceMaterial, mesh->materialCount);
     IRenderDevice* device = directX ? directX->device : nullptr;
     if (!device) return;  // collision-only use: nothing to draw on

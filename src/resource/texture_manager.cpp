@@ -68,9 +68,11 @@ CTextureData* CTextureManager::Load(CDirectX* directX, uint32_t width, uint32_t 
                std::to_string(height) + " is larger than " + std::to_string(kMaxImageSide));
         return entry;
     }
+    std::string path;
+    if (!DataPath(fileName, &path)) return entry;
     Image image;
     std::string error;
-    if (!LoadImageFile(DataPath(fileName), &image, &error)) {
+    if (!LoadImageFile(path, &image, &error)) {
         Report(error);
         return entry;
     }

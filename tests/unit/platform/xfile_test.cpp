@@ -301,6 +301,41 @@ TEST(XFile, BrokenFilesNameTheFileAndLine) {
     }
 }
 
+// Editors may save a UTF-8 byte-order mark before the header: the file reads as without it, lines
+// numbered alike. A UTF-16 mark means a file this reader cannot read, and the message says so
+// rather than that the header is missing.
+TEST(XFile, AByteOrderMarkBeforeTheHeader) {
+    const std::string bom = "\xEF\xBB\xBF";
+    XMeshData plain, marked;
+    std::string error;
+    ASSERT_TRUE(ReadText(kTriangle, &plain, &error)) << error;
+    ASSERT_TRUE(ReadText(bom + kTriangle, &marked, &error)) << error;
+    ASSERT_EQ(marked.vertices.size(), plain.vertices.size());
+    for (size_t i = 0; i < plain.vertices.size(); ++i) {
+        ExpectPosition(marked.vertices[i], plain.vertices[i].x, plain.vertices[i].y, plain.vertices[i].z);
+    }
+    EXPECT_EQ(marked.indices, plain.indices);
+
+    const struct {
+        const char* what;
+        std::string text;
+        const char* message;
+    } refused[] = {
+        {"utf-8 mark, broken line 6", bom + Edit(" 3;\n", " 4;\n"), "mem.x:6: the list of vertices ends after 3 of 4"},
+        {"utf-8 mark, not X", bom + "hello\n", "mem.x:1: not an X file (no 'xof ' header)"},
+        {"utf-8 mark alone", bom, "mem.x:1: not an X file (no 'xof ' header)"},
+        {"utf-16 little-endian", std::string("\xFF\xFEx\0o\0f\0 \0", 10),
+         "mem.x:1: not an X file: it begins with a UTF-16 byte-order mark (X text files are 8-bit text)"},
+        {"utf-16 big-endian", std::string("\xFE\xFF\0x\0o\0f\0 ", 10),
+         "mem.x:1: not an X file: it begins with a UTF-16 byte-order mark (X text files are 8-bit text)"},
+    };
+    for (const auto& c : refused) {
+        XMeshData data;
+        EXPECT_FALSE(ReadText(c.text, &data, &error)) << c.what;
+        EXPECT_EQ(error.substr(0, std::string(c.message).size()), c.message) << c.what;
+    }
+}
+
 TEST(XFile, WhatIsNotAFileIsNamed) {
     const std::pair<std::string, const char*> cases[] = {
         {Fixture("does_not_exist.x"), "file not found"},
