@@ -136,9 +136,3 @@ SDL_Window* NativeWindow(IWindow* window) {
     auto* sdl = dynamic_cast<CWindowSDL*>(window);
     return sdl ? sdl->Native() : nullptr;
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-// SDL 2.26 opens D-Bus with the video and has no way to let libdbus free its last buffer:
-// without this every sanitizer run that opened a window would end in a leak report not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-#endif

@@ -131,6 +131,11 @@ else
     --screenshot "$bars:$shots/scene_bars_camera.png" --screenshot "$half:$shots/scene_half_faded.png" \
     --screenshot "$closing:$shots/scene_closing_picture.png" >/dev/null 2>"$out/shots.err"
   ran "the windowed run" $? $((T + 177)) "$out/shots.jsonl"
+  # What the leak checker may overlook in a windowed run is for the tests to say
+  # (scripts/lsan.supp), never the game: a suppression built into it would hide its own leaks.
+  if command -v nm >/dev/null && nm "$exe" | grep -qw __lsan_default_suppressions; then
+    echo "the game carries leak suppressions of its own"; fail=1
+  fi
   [ -n "$(messages "$out/shots.err")" ] && { echo "the windowed run: unexpected messages:"; head -40 "$out/shots.err"; fail=1; }
   alpha() {  # the black screen's alpha in that frame of the windowed run (no black screen: 0)
     line "$out/shots.jsonl" "$1" | grep -o '"blackScreenAlpha":[0-9]*' | cut -d: -f2 | grep . || echo 0
