@@ -9,6 +9,9 @@
 
 namespace {
 
+// The innermost live DiscardDraws scope; only the game loop's thread draws.
+CDirectX::DiscardDraws* g_discarding = nullptr;
+
 void ShowError(const std::string& text) {
     if (Platform().dialogs) Platform().dialogs->ShowError(text, "ERROR");
     else std::fprintf(stderr, "ERROR: %s\n", text.c_str());
@@ -95,4 +98,22 @@ void CDirectX::DrawDebugValue(const std::string& label, int x, int y, float valu
 void CDirectX::ReleaseDevice() {
     device = nullptr;
     ownedDevice_.reset();
+}
+
+CDirectX::DiscardDraws::DiscardDraws(CDirectX* directX)
+    : directX_(directX), real_(directX->device), standIn_(directX->device), outer_(g_discarding) {
+    if (real_) directX_->device = &standIn_;
+    g_discarding = this;
+}
+
+CDirectX::DiscardDraws::~DiscardDraws() {
+    g_discarding = outer_;
+    if (real_) directX_->device = real_;
+}
+
+IRenderDevice* CDirectX::DrawTarget(IRenderDevice* device) {
+    for (DiscardDraws* scope = g_discarding; scope && device; scope = scope->outer_) {
+        if (scope->real_ == device) return &scope->standIn_;
+    }
+    return device;
 }

@@ -42,6 +42,7 @@ D3DCOLOR CSprite::Color() const {
 void CSprite::Draw(IRenderDevice* device) const {
     // Without a texture there is nothing to draw, as with a sprite that has none.
     if (!device || !texture || texture->texture == 0) return;
+    device = CDirectX::DrawTarget(device);  // a sprite keeps its device: follow a discarding stand-in
     device->DrawSprite(texture->texture, SourceRect(), Center(), Transform(), Color());
 }
 
