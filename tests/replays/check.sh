@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays one replay (an input file of tests/replays/) headless and checks it from the trace: the
 # scenes and rooms it passes through, in order, are those its "# visits:" line lists, the
-# character never sinks below the floor of the room it is in, and nothing is said on stderr. The replay's "# args:" line gives
+# character never sinks below the floor of the room it is in, a room change leaves none of the old
+# room's sounds playing in the new room's first frame, and nothing is said on stderr. The replay's "# args:" line gives
 # the flags it was recorded with (--room N --seed S); without --room it starts on the title.
 # A replay that tries a way past a puzzle, or into a floor or a solid, may also say where the
 # character must never be:
@@ -35,12 +36,32 @@ awk -v want="$visits" -v never="$never" '
     lowest[3] = 0.6  # the wheel hall: its plank floor at 0
     lowest[4] = 0.6  # the boiler room: its floor at 0
     boxes = split(never, box, ";")
+    # Sounds that go on from room to room: the stage music and those of the character (walk, jump,
+    # fan, fan switch, glide). Every other voice (the steam, the wheel, a gimmick fan switching,
+    # the gate) belongs to the room it was heard in.
+    split("0 2 3 4 5 6", keep, " ")
+    for (i in keep) survives[keep[i]] = 1
   }
   {
     match($0, /"scene":[0-9]+/); scene = substr($0, RSTART + 8, RLENGTH - 8) + 0
     match($0, /"room":-?[0-9]+/); room = substr($0, RSTART + 7, RLENGTH - 7) + 0
     match($0, /"frame":[0-9]+/); frame = substr($0, RSTART + 8, RLENGTH - 8) + 0
     now = scene == 1 ? room : "title"
+    if (!match($0, /"voices":\[[^]]*\]/)) {
+      if (bad++ < 5) printf "frame %d: the trace says nothing of the voices\n", frame
+      next
+    }
+    voices = substr($0, RSTART + 10, RLENGTH - 11)
+    if (NR > 1 && scene == 1 && lastScene == 1 && room != lastRoom) {
+      delete playing
+      n = split(voices, ids, ",")
+      for (i = 1; i <= n; ++i) playing[ids[i]] = 1
+      n = split(lastVoices, ids, ",")
+      for (i = 1; i <= n; ++i)
+        if (!(ids[i] in survives) && (ids[i] in playing) && bad++ < 5)
+          printf "frame %d: sound %s of room %d still plays in room %d (voices [%s], before [%s])\n", frame, ids[i], lastRoom, room, voices, lastVoices
+    }
+    lastScene = scene; lastRoom = room; lastVoices = voices
     if (NR == 1 || now "" != last "") { seen = seen (NR == 1 ? "" : " ") now; last = now }
     if (scene == 1 && match($0, /"player":\{"position":\[[^]]*\]/)) {
       split(substr($0, RSTART + 22, RLENGTH - 23), p, ",")
