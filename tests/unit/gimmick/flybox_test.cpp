@@ -16,7 +16,7 @@ namespace {
 class FlyBoxTest : public GimmickFixture {
 protected:
     std::vector<std::string> MeshNames() const override {
-        return {CGimmickFlyBox::kMeshName, CGimmickFlyBox::kRotorMeshName, CGimmickFlyBox::kHitMeshName};
+        return {"xfile/Object/FlyBox.x", "xfile/Object/Rust.x", "xfile/Collision/FlyBox.x"};
     }
 
     // A unit box (its top 0.5 above its centre) at `at`, made as the room record makes it.
@@ -264,11 +264,11 @@ TEST_F(FlyBoxTest, TheRoomRecordBuildsABoxWithItsShadow) {
     EXPECT_EQ(box->rotation, D3DXVECTOR3(0, 30, 0));
     EXPECT_EQ(box->scale, D3DXVECTOR3(2, 2, 2));
     ASSERT_NE(box->hitMesh, nullptr);
-    EXPECT_EQ(box->hitMesh->fileName, CGimmickFlyBox::kHitMeshName);
+    EXPECT_EQ(box->hitMesh->fileName, "xfile/Collision/FlyBox.x");
     ASSERT_EQ(manager->screenObjects.size(), 1u);
     EXPECT_EQ(box->shadow, manager->screenObjects[0]);
     EXPECT_EQ(box->shadow->target, box);
-    EXPECT_EQ(box->shadow->textureName, CGimmickFlyBox::kShadowTexture);
+    EXPECT_EQ(box->shadow->textureName, "texture/Effect/BoxShadow.png");
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ protected:
         GimmickFixture::TearDown();
         CSoundManager::ResetForTests();
     }
-    std::vector<std::string> MeshNames() const override { return {CGimmickGate::kMeshName}; }
+    std::vector<std::string> MeshNames() const override { return {"xfile/Object/Gate.x"}; }
 
     CGimmickGate* AddGate(const D3DXVECTOR3& at) {
         CGimmickGate* gate = new CGimmickGate;

@@ -41,7 +41,7 @@ protected:
         GimmickFixture::TearDown();
         CSoundManager::ResetForTests();
     }
-    std::vector<std::string> MeshNames() const override { return {CGimmickFan::kMeshName}; }
+    std::vector<std::string> MeshNames() const override { return {"xfile/Object/Rust.x"}; }
 
     // A fan at the origin facing +z (yaw 0) unless told, driving "Door".
     CGimmickFan* AddFan(float yaw = 0) {

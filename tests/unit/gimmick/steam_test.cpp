@@ -33,7 +33,7 @@ protected:
         CSoundManager::ResetForTests();
     }
     std::vector<std::string> MeshNames() const override {
-        return {CGimmickSteamTank::kMeshName, CGimmickSteamTank::kHitMeshName};
+        return {"xfile/Object/Tank.x", "xfile/Collision/Tank.x"};
     }
 
     CGimmickSteamTank* Read(const std::string& line) {
@@ -72,7 +72,7 @@ TEST_F(SteamTest, TheJetsSitOnTopTurnedWithTheTanksYawAndStandBeforeIt) {
     EXPECT_EQ(tank->ondriveName, "boil");
     EXPECT_EQ(tank->hitCheck, 1);
     ASSERT_NE(tank->hitMesh, nullptr);
-    EXPECT_EQ(tank->hitMesh->fileName, CGimmickSteamTank::kHitMeshName);
+    EXPECT_EQ(tank->hitMesh->fileName, "xfile/Collision/Tank.x");
     // (-0.95, 5.2, -0.8) and (0.95, 5.2, -0.8) turned a quarter turn about y.
     ExpectNear(tank->jetA->position, {1 - 0.8f, 5.2f, 2 + 0.95f}, "jet A");
     ExpectNear(tank->jetB->position, {1 - 0.8f, 5.2f, 2 - 0.95f}, "jet B");

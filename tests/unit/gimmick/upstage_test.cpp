@@ -15,7 +15,7 @@ namespace {
 
 class UpStageTest : public GimmickFixture {
 protected:
-    std::vector<std::string> MeshNames() const override { return {CGimmickUpStage::kMeshName}; }
+    std::vector<std::string> MeshNames() const override { return {"xfile/Object/UpStage.x"}; }
 
     // At the origin; its top, drawn three times the mesh size, is 1.5 up and 6 wide.
     CGimmickUpStage* AddStage(int startPhase = 0, int on = 1) {

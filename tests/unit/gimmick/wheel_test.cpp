@@ -33,8 +33,8 @@ protected:
         CSoundManager::ResetForTests();
     }
     std::vector<std::string> MeshNames() const override {
-        return {CGimmickWheel::kMeshName, CGimmickWheel::kBackBoardMeshName, CGimmickWheel::kHitMeshName,
-                CGimmickWheelBoard::kMeshName};
+        return {"xfile/Object/Wheel.x", "xfile/Object/BackBoard.x", "xfile/Collision/Wheel.x",
+                "xfile/Object/WheelBoard.x"};
     }
 
     // Made as the room record makes it; the hub's own collision mesh is left out so that only the

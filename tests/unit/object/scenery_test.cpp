@@ -105,8 +105,8 @@ protected:
         return draws;
     }
 
-    TempMeshDir meshes_{"scenery", {CObjectCage::kMeshName, CObjectCage::kHitMeshName, CObjectDust::kMeshName,
-                                    CObjectDust::kHitMeshName, "xfile/Object/Desk.x"}};
+    TempMeshDir meshes_{"scenery", {"xfile/Object/Cage.x", "xfile/Collision/Cage.x", "xfile/Object/Dust.x",
+                                    "xfile/Collision/Dust.x", "xfile/Object/Desk.x"}};
     CRenderDeviceRecorder device_;
     CDirectX directX_;
     SceneContext context_;
@@ -162,8 +162,8 @@ TEST_F(SceneryTest, CageTakesBothMeshesAndDrawsWithItsCollisionMatrix) {
     EXPECT_EQ(cage.hitCheck, 1);
     ASSERT_NE(cage.mesh, nullptr);
     ASSERT_NE(cage.hitMesh, nullptr);
-    EXPECT_EQ(cage.mesh->fileName, CObjectCage::kMeshName);
-    EXPECT_EQ(cage.hitMesh->fileName, CObjectCage::kHitMeshName);
+    EXPECT_EQ(cage.mesh->fileName, "xfile/Object/Cage.x");
+    EXPECT_EQ(cage.hitMesh->fileName, "xfile/Collision/Cage.x");
     EXPECT_EQ(cage.viewMesh, cage.mesh);
     EXPECT_EQ(cage.scale, D3DXVECTOR3(0, 0, 0));  // the creator gives it its scale
 
@@ -190,8 +190,8 @@ TEST_F(SceneryTest, DustPileInitTakesItsMeshesButNoLineOfSightMesh) {
     EXPECT_EQ(pile.device, &directX_);
     ASSERT_NE(pile.mesh, nullptr);
     ASSERT_NE(pile.hitMesh, nullptr);
-    EXPECT_EQ(pile.mesh->fileName, CObjectDust::kMeshName);
-    EXPECT_EQ(pile.hitMesh->fileName, CObjectDust::kHitMeshName);
+    EXPECT_EQ(pile.mesh->fileName, "xfile/Object/Dust.x");
+    EXPECT_EQ(pile.hitMesh->fileName, "xfile/Collision/Dust.x");
     EXPECT_EQ(pile.viewMesh, nullptr);
 }
 

@@ -86,21 +86,21 @@ TEST(InputGamepad, PadKeysFollowTheAsyncContract) {
     EXPECT_FALSE(input.Pad().connected);
 }
 
-// The right stick moves the cursor as the mouse would, by whole pixels, nothing in its dead zone;
-// placing the cursor forgets the motion so far.
+// The right stick moves the cursor as the mouse would, by whole pixels (24 a frame fully pushed),
+// nothing in its dead zone; placing the cursor forgets the motion so far.
 TEST(InputGamepad, RightStickMovesTheCursor) {
     CInputScript script(Parse("1 pad axis rightx 32767\n1 pad axis righty -4000\n3 pad axis rightx 0\n"));
     CInputGamepad input(&script);
     int x = 0, y = 0;
     input.BeginFrame(1);
     input.GetCursorPos(&x, &y);
-    EXPECT_EQ(x, 320 + int(CInputGamepad::kTurnPixels));
+    EXPECT_EQ(x, 320 + 24);
     EXPECT_EQ(y, 240);
     input.SetCursorPos(320, 240);
     input.BeginFrame(2);
     input.BeginFrame(3);
     input.GetCursorPos(&x, &y);
-    EXPECT_EQ(x, 320 + int(CInputGamepad::kTurnPixels));
+    EXPECT_EQ(x, 320 + 24);
 }
 
 // A session with a pad and the focus, recorded through the recorder, plays back to the same

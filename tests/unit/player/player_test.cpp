@@ -130,7 +130,7 @@ TEST_F(PlayerTest, DrawsTheNinePartsBodyFirstPlacedByPoseRotationAndPosition) {
     const PlayerPart order[PART_COUNT] = {PART_BODY,      PART_HEAD,       PART_LEFT_ARM,
                                           PART_LEFT_HAND, PART_RIGHT_ARM,  PART_RIGHT_HAND,
                                           PART_WAIST,     PART_LEFT_SHOES, PART_RIGHT_SHOES};
-    ASSERT_EQ(renderDevice_.records.size(), static_cast<size_t>(PART_COUNT));
+    ASSERT_EQ(renderDevice_.records.size(), 9u);
     for (int i = 0; i < PART_COUNT; ++i) {
         const DrawRecord& record = renderDevice_.records[i];
         const PlayerPart part = order[i];
