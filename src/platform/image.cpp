@@ -276,6 +276,16 @@ bool CheckBmpData(const unsigned char* data, size_t size, std::string* why) {
     return true;
 }
 
+// stb keeps the reason of its last failure until the next one, and some of its refusals (a
+// deflate block of the reserved type) give none: the reason is cleared before each call, so that
+// a refusal never shows an earlier picture's reason, nor a null one.
+void ClearStbReason() { stbi__g_failure_reason = nullptr; }
+
+std::string StbReason() {
+    const char* reason = stbi_failure_reason();
+    return reason ? reason : "its data is damaged";
+}
+
 // Sets the thread's decode budget for as long as it lives.
 class BudgetScope {
 public:
@@ -312,8 +322,9 @@ bool LoadImageMemory(const unsigned char* data, size_t size, Image* out, std::st
     // stb refuses a PNG far too large with the reason of the last format it tried: the size is
     // taken from the header and refused below.
     const bool tooLargePng = PngHeaderSize(data, size, &width, &height) && !SideAllowed(width, height);
+    ClearStbReason();
     if (!tooLargePng && !stbi_info_from_memory(data, length, &width, &height, &channels)) {
-        SetError(error, std::string("not a PNG or BMP picture (") + stbi_failure_reason() + ")");
+        SetError(error, "not a PNG or BMP picture (" + StbReason() + ")");
         return false;
     }
     // A BMP stored top row first gives its height as negative; stb loads it the right way up.
@@ -334,6 +345,7 @@ bool LoadImageMemory(const unsigned char* data, size_t size, Image* out, std::st
     unsigned char* pixels = nullptr;
     {
         BudgetScope scope(&budget);
+        ClearStbReason();
         pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
     }
     if (pixels == nullptr) {
@@ -345,7 +357,7 @@ bool LoadImageMemory(const unsigned char* data, size_t size, Image* out, std::st
             SetError(error, "decoding it would take more memory than a " + std::to_string(columns) + " x " +
                                 std::to_string(rows) + " picture needs");
         else
-            SetError(error, std::string("cannot decode the picture (") + stbi_failure_reason() + ")");
+            SetError(error, "cannot decode the picture (" + StbReason() + ")");
         return false;
     }
     out->width = width;

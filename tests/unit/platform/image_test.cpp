@@ -240,6 +240,10 @@ TEST(Image, BadFilesAreRefusedWithTheirName) {
          std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0\x1f\xf3\xff\x61"
                      "\x40\0\0\0IDATx\x9c\x63\0", 45),
          Case::File, "chunk \"IDAT\" claims 1073741824 bytes, 4 follow"},
+        // Found by fuzzing: stb gives no reason for a deflate block of the reserved type, and the
+        // message showed an earlier picture's reason (or, first in a process, read a null one).
+        {"reserved_block_type.png", MakePng(1, 1, 8, 6, 0, std::string("\x78\x01\x07\0\0\0\0\0", 8)),
+         Case::File, "cannot decode the picture (its data is damaged)"},
         {"bmp_header_only.bmp", "BM\x36\0\0\0\0\0\0\0\x36\0\0\0", Case::File, "BMP"},
         // stb reads what is missing as zeros: these loaded with black rows, or none.
         {"bmp_cut_in_header.bmp", MakeBmp(3, 2, 24, kRows3x2).substr(0, 30), Case::File,
