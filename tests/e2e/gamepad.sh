@@ -2,7 +2,8 @@
 # Gamepad events in the input file drive the game as the keys and the mouse do: each pair of
 # replays below gives the same trace, line for line (a stick held forward as W held, the right
 # stick as mouse motion, A as Space, B and the right trigger as the mouse button, Back as the 0
-# key, A on the title as a click). A stick inside its dead zone does nothing.
+# key, A on the title as a click), and one that differs from a run left alone, so each pair did
+# something. A stick inside its dead zone does nothing.
 set -euo pipefail
 exe=$1 data=$2
 out=$(mktemp -d)
@@ -17,13 +18,21 @@ mouse=""; stick="10 pad axis rightx 32767\n"
 for f in $(seq 10 39); do mouse+="$f mouse 24 0\n"; done
 stick+="40 pad axis rightx 0\n"
 failed=0
+# Left alone, in the first room and on the title.
+run still "--room 0" ""
+run still_title "" ""
 same() {  # name, room flag, keyboard input, pad input
   run "$1.keys" "$2" "$3"
   run "$1.pad" "$2" "$4"
-  if cmp -s "$out/$1.keys.jsonl" "$out/$1.pad.jsonl"; then
+  local alone=$out/still.jsonl
+  [ -n "$2" ] || alone=$out/still_title.jsonl
+  if cmp -s "$out/$1.pad.jsonl" "$alone"; then
+    echo "FAIL: $1: the pad did nothing (the trace is that of a run left alone)"
+    failed=1
+  elif cmp -s "$out/$1.keys.jsonl" "$out/$1.pad.jsonl"; then
     echo "ok: $1"
   else
-    line=$(cmp "$out/$1.keys.jsonl" "$out/$1.pad.jsonl" | awk '{print $NF}')
+    line=$(cmp "$out/$1.keys.jsonl" "$out/$1.pad.jsonl" | awk '{print $NF}') || true  # cmp ends 1 on traces that differ
     echo "FAIL: $1: the traces part at line $line"
     failed=1
   fi
@@ -40,7 +49,6 @@ same glide "--room 0" "10 key 0x20 down\n12 key 0x20 up\n30 button left down\n90
 same to_title "--room 0" "40 key 0 down\n41 key 0 up\n" "40 pad button back down\n41 pad button back up\n"
 same title_click "" "20 button left down\n21 button left up\n" "20 pad button a down\n21 pad button a up\n"
 # A small push of the stick is no walk at all.
-run still "--room 0" ""
 run dead "--room 0" "10 pad axis lefty -7000\n10 pad axis leftx 3000\n"
 if cmp -s "$out/still.jsonl" "$out/dead.jsonl"; then echo "ok: dead zone"; else echo "FAIL: the dead zone walked"; failed=1; fi
 # The pairs must also have done something: the walk moved the player, the title click started the game.
