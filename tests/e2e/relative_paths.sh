@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Started from a folder of its own, the game finds every data file inside the folder --data names
 # (relative to where it was started, as are --input, --trace and --screenshot), leaves the files it
-# writes where it was started, and --view-mesh names a mesh inside the data folder.
+# writes where it was started, and --view-mesh names a mesh inside the data folder. A room line
+# naming a mesh outside the data folder (climbing out, absolute, or cut short by a NUL) opens
+# nothing there: the data check says so at that line.
 set -euo pipefail
 exe=$1 data=$2
 out=$(mktemp -d)
@@ -28,6 +30,29 @@ lines=$(wc -l <trace.jsonl 2>/dev/null || echo 0)
 "$exe" --headless --data "$rel" --view-mesh xfile/Object/Book.x --frames 3 >/dev/null 2>view.err ||
   { echo "view-mesh: exit code $?"; cat view.err; fail=1; }
 check_quiet view.err "--view-mesh did not find xfile/Object/Book.x in the data folder"
+
+# The same data, the first room with three lines whose names leave the folder.
+mkdir escape
+cp -rs "$(realpath "$data")/." escape/
+rm escape/Field/Labo.txt
+cp "$data/Field/Labo.txt" escape/Field/Labo.txt
+first=$(($(wc -l <escape/Field/Labo.txt) + 1))
+{
+  echo 'object, name(../../../../../../../../etc/passwd) pos(0,0,0) ang(0,0,0) scale(1,1,1) flg1(TRUE)'
+  echo 'object, name(/etc/passwd) pos(0,0,0) ang(0,0,0) scale(1,1,1) flg1(TRUE)'
+  printf 'object, name(xfile/Object/Book.x\0../../../../../../../etc/passwd) pos(0,0,0) ang(0,0,0) scale(1,1,1) flg1(TRUE)\n'
+} >>escape/Field/Labo.txt
+code=0
+"$exe" --check-data --data escape >/dev/null 2>escape.err || code=$?
+[ $code -eq 1 ] || { echo "check-data of names leaving the folder: exit code $code, expected 1"; fail=1; }
+for said in \
+  "Labo.txt:$first: the data file name \"../../../../../../../../etc/passwd\" leads out of the data folder; it is not read" \
+  "Labo.txt:$((first + 1)): the data file name \"/etc/passwd\" is absolute (data files are named inside the data folder); it is not read" \
+  "Labo.txt:$((first + 2)): the data file name \"xfile/Object/Book.x?../../../../../../../etc/passwd\" holds the control byte 0x00; it is not read"; do
+  grep -qF -- "$said" escape.err || { echo "check-data did not say: $said"; fail=1; }
+done
+if grep -q 'passwd:' escape.err; then echo "a name outside the data folder was opened:"; grep 'passwd:' escape.err; fail=1; fi
+[ $fail -eq 0 ] || cat escape.err | head -20
 
 if [ -n "${DISPLAY:-}" ]; then
   # Mesa keeps driver allocations past exit that the leak checker cannot attribute.
