@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
-#include <sstream>
 #include <vector>
 
+#include "object/object_manager.h"
 #include "platform/file_read.h"
 #include "resource/data_report.h"
 
@@ -18,10 +18,8 @@ size_t ValueStart(const std::string& line, const std::string& name) {
     return p == std::string::npos ? std::string::npos : p + name.size() + 1;
 }
 
-std::string Quoted(const std::string& text) {
-    constexpr size_t kShown = 40;
-    return "\"" + (text.size() > kShown ? text.substr(0, kShown) + "..." : text) + "\"";
-}
+// Room text quoted in a message: control bytes masked, long values cut.
+std::string Quoted(const std::string& text) { return "\"" + Printable(text, 40) + "\""; }
 
 // The text without the spaces and tabs around it.
 std::string Trimmed(const std::string& text) {
@@ -228,10 +226,37 @@ void FieldParse::Report(const std::string& what) const {
     ReportDataProblemAt(fileName, lineNumber, what);
 }
 
+size_t FieldParse::ObjectsBuilt() const {
+    const size_t now = CObjectManager::Instance()->objects.size();
+    return now > objectsAtStart ? now - objectsAtStart : 0;
+}
+
+size_t FieldParse::RoomLeft() const {
+    const size_t built = ObjectsBuilt();
+    return built < kMaxRoomObjects ? kMaxRoomObjects - built : 0;
+}
+
+void FieldParse::ReportFull() {
+    if (full) return;
+    full = true;
+    Report("the room reaches " + std::to_string(kMaxRoomObjects) +
+           " objects, the most one room may hold: nothing past them is built, from this line to the end of the file");
+}
+
 void FieldParse::ReportUnavailable(const std::string& keyword) {
     if (!reportedUnavailable.insert(keyword).second) return;
     Report("\"" + keyword + "\" records cannot be built yet; skipped (said once per file)");
 }
+
+namespace {
+
+// The room record and the player's start place what is there; every other record adds objects.
+bool BuildsObjects(const FieldRecordKind& kind) {
+    const std::string keyword = kind.keyword;
+    return keyword != "field," && keyword != "player,";
+}
+
+}  // namespace
 
 // Every record of the line is read before anything is built. A record that cannot be read is
 // reported and left out; the others of the line are still built, in their order.
@@ -250,6 +275,10 @@ void ParseLine(FieldParse& parse, const std::string& line) {
     }
     for (size_t i = 0; i < kinds.size(); ++i) {
         if (!readable[i]) continue;
+        if (BuildsObjects(*kinds[i]) && parse.RoomLeft() == 0) {
+            parse.ReportFull();
+            continue;
+        }
         if (kinds[i]->create) {
             // A mesh, texture or sound the record needs and cannot have is this line's problem.
             const DataReportScope here(parse.fileName, parse.lineNumber);
@@ -259,23 +288,6 @@ void ParseLine(FieldParse& parse, const std::string& line) {
         }
     }
 }
-
-namespace {
-
-void ParseStream(std::istream& in, FieldParse& parse) {
-    std::string line;
-    while (std::getline(in, line)) {
-        ++parse.lineNumber;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() > kMaxTextLine) {
-            parse.Report(LineTooLong(line.size()) + "; skipped");
-            continue;
-        }
-        ParseLine(parse, line);
-    }
-}
-
-}  // namespace
 
 bool ReadFieldFile(CDirectX* device, const std::string& fileName, IFieldRoom* room) {
     std::string text, error;
@@ -288,7 +300,15 @@ bool ReadFieldFile(CDirectX* device, const std::string& fileName, IFieldRoom* ro
 }
 
 void ReadFieldText(CDirectX* device, const std::string& text, const std::string& fileName, IFieldRoom* room) {
-    std::istringstream in(text);
     FieldParse parse{device, room, fileName};
-    ParseStream(in, parse);
+    parse.objectsAtStart = CObjectManager::Instance()->objects.size();
+    // Files saved on any system read alike: LF, CR LF or a lone CR ends a line.
+    ForEachTextLine(text, [&parse](std::string_view line, int number) {
+        parse.lineNumber = number;
+        if (line.size() > kMaxTextLine) {
+            parse.Report(LineTooLong(line.size()) + "; skipped");
+            return;
+        }
+        ParseLine(parse, std::string(line));
+    });
 }

@@ -9,12 +9,16 @@
 // room change (the field manager's LoadField) the later ones. What each record creates lives in
 // field_population. ReadFlag is shared with the scenario parser.
 //
+// Lines end at LF, CR LF or a lone CR (platform/file_read.h's ForEachTextLine); room text quoted in
+// a message has its control bytes masked.
+//
 // A record that cannot be read (a required attribute missing or empty, a value without its ")",
 // a vector that is not three numbers, a number with anything else in its place) is skipped with
 // one message "<file>:N: <what>" on stderr; the other records of its line are still built
 // and reading goes on with the next line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -84,6 +88,12 @@ public:
     virtual void SetRoom(CMeshData* mesh, CMeshData* hitMesh, const D3DXVECTOR3& fieldScale) = 0;
 };
 
+// The most world objects one room file may build. The rooms of the game hold about 35 each; a
+// room crowded with 10,000 check points (the loading benchmark's) still fits. A record is built
+// only while the file has built fewer than this; a stack of books stops at it. What a record makes
+// of its own (a wheel's boards) may take the count a few past.
+constexpr size_t kMaxRoomObjects = 16384;
+
 // One file being read: where records go and where messages point.
 struct FieldParse {
     CDirectX* device = nullptr;
@@ -91,9 +101,17 @@ struct FieldParse {
     std::string fileName;
     int lineNumber = 0;
     std::set<std::string> reportedUnavailable;  // record kinds already reported as not in the game yet
+    size_t objectsAtStart = 0;  // the world list's length before the file was read
+    bool full = false;  // the file has built kMaxRoomObjects objects (and said so)
+    int roomRecordLine = 0;  // the line of the "field," record built, 0 before the first
 
     // "<file>:N: <what>" on stderr (resource/data_report.h).
     void Report(const std::string& what) const;
+    // World objects this file has added so far, and how many more it may add.
+    size_t ObjectsBuilt() const;
+    size_t RoomLeft() const;
+    // Says once per file, at the current line, that the room is full.
+    void ReportFull();
     // Says once per record kind and file that the kind cannot be built yet.
     void ReportUnavailable(const std::string& keyword);
 };

@@ -1,5 +1,7 @@
 #include "field/field_population.h"
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "gimmick/gimmick_fan.h"
@@ -65,17 +67,45 @@ FieldCreator SetFieldCreator(const std::string& keyword, FieldCreator create) {
     return nullptr;
 }
 
+bool RoomScaleHolds(const D3DXVECTOR3& scale) {
+    for (float s : {scale.x, scale.y, scale.z}) {
+        if (!(std::fabs(s) >= kMinRoomScale && std::fabs(s) <= kMaxRoomScale)) return false;
+    }
+    return true;
+}
+
 void PlaceByRecord(CObjectBase* object, const FieldRecord& record) {
     object->position = record.pos;
     object->rotation = record.ang;
     object->scale = record.scale;
 }
 
-// The room always stands at the origin, unrotated; its position and rotation are not read.
+namespace {
+
+std::string Number(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+}  // namespace
+
+// The room always stands at the origin, unrotated; its position and rotation are not read. What
+// is wrong with the record is said, and the room is still built as written.
 void CreateRoom(FieldParse& parse, const FieldRecord& record) {
     if (!parse.room) {
         parse.ReportUnavailable("field,");
         return;
+    }
+    if (parse.roomRecordLine != 0) {
+        parse.Report("a second \"field,\" record (the first is on line " + std::to_string(parse.roomRecordLine) +
+                     "): it replaces that room");
+    }
+    parse.roomRecordLine = parse.lineNumber;
+    if (!RoomScaleHolds(record.scale)) {
+        parse.Report("\"field,\" record: scale(" + Number(record.scale.x) + "," + Number(record.scale.y) + "," +
+                     Number(record.scale.z) + ") leaves the room no collision a player can meet (each part must be " +
+                     Number(kMinRoomScale) + " to " + Number(kMaxRoomScale) + " either way)");
     }
     CMeshData* mesh = GetMesh(parse, record.name);
     CMeshData* hitMesh = nullptr;
@@ -107,7 +137,12 @@ void CreateBooks(FieldParse& parse, const FieldRecord& record) {
                      std::to_string(kMaxBooksInStack) + " books; line skipped");
         return;
     }
-    for (int32_t i = 0; i < record.num; ++i) {
+    int32_t count = record.num;
+    if (count > 0 && static_cast<size_t>(count) > parse.RoomLeft()) {
+        count = static_cast<int32_t>(parse.RoomLeft());
+        parse.ReportFull();
+    }
+    for (int32_t i = 0; i < count; ++i) {
         CObject* book = MakeBook(parse, record);
         const float step = static_cast<float>(i);
         book->position = record.pos + D3DXVECTOR3(0, kBookStackStep * step, 0);

@@ -14,6 +14,12 @@ constexpr float kBookStackStep = 0.7f;
 // More books than this in one stack is taken for a mistake in the file.
 constexpr int32_t kMaxBooksInStack = 1000;
 
+// The room's scale, each part either way: outside it the room shrinks to nothing or grows so far
+// that the player never meets a face ("field," records are still built, and the line is reported).
+constexpr float kMinRoomScale = 0.01f;
+constexpr float kMaxRoomScale = 100.0f;
+bool RoomScaleHolds(const D3DXVECTOR3& scale);
+
 constexpr const char* kBookMeshName = "xfile/Object/Book.x";
 
 class CObjectBase;

@@ -285,6 +285,12 @@ TEST_F(FieldParserTest, BadLinesAreSkippedWithOneMessageNamingFileLineAndAttribu
         {"field, name(a.x) hitcheck(b.x scale(1,1,1)\n",
          "Field/Test.txt:1: \"field,\" record: hitcheck: the value \"b.x scale(1,1,1\" holds a \"(\": "
          "a \")\" is missing; line skipped\n"},
+        // Room text reaches the terminal with its control bytes masked.
+        {"dust, pos(\x1b]0;owned\x07,0,0) ang(0,0,0)\n",
+         "Field/Test.txt:1: \"dust,\" record: pos: \"?]0;owned?\" is not a number; line skipped\n"},
+        {"player, pos(0,0,0) ang(\x1b[2J\x1b[H,0)\n",
+         "Field/Test.txt:1: \"player,\" record: ang: needs three numbers x,y,z, not 2 in \"?[2J?[H,0\"; "
+         "line skipped\n"},
     };
     for (const RejectCase& c : cases) {
         g_built.clear();
@@ -321,6 +327,25 @@ TEST_F(FieldParserTest, ReadingGoesOnAfterABadLine) {
     EXPECT_EQ(g_built, (std::vector<std::string>{"dust,", "cage"}));
     ASSERT_EQ(g_records.size(), 2u);
     EXPECT_EQ(g_records[1].scale, D3DXVECTOR3(1, 1, 1));  // the carriage returns did not reach the values
+}
+
+// A file saved on any system reads the same: the same records, the same line numbers.
+TEST_F(FieldParserTest, LinesEndAtALineFeedACarriageReturnOrBoth) {
+    const char* const lines[] = {"cage pos(1,0,0) ang(0,0,0) scale(1,1,1)", "", "dust, pos(0,0,0)",
+                                 "book, pos(2,0,0) ang(0,0,0)", "books, num(2) rot(5) pos(3,0,0) ang(0,0,0)"};
+    const std::pair<const char*, const char*> styles[] = {
+        {"", "\n"}, {"", "\r\n"}, {"", "\r"}, {"\xEF\xBB\xBF", "\r"}, {"\xEF\xBB\xBF", "\r\n"}};
+    for (const auto& [start, end] : styles) {
+        std::string text = start;
+        for (const char* line : lines) text.append(line).append(end);
+        g_built.clear();
+        g_records.clear();
+        EXPECT_EQ(Read(text), "Field/Test.txt:3: \"dust,\" record: no ang(...); line skipped\n") << testing::PrintToString(text);
+        EXPECT_EQ(g_built, (std::vector<std::string>{"cage", "book,", "books,"})) << testing::PrintToString(text);
+        ASSERT_EQ(g_records.size(), 3u);
+        EXPECT_EQ(g_records[0].scale, D3DXVECTOR3(1, 1, 1));
+        EXPECT_EQ(g_records[2].ang, D3DXVECTOR3(0, 0, 0));
+    }
 }
 
 TEST_F(FieldParserTest, KindsNotInTheGameYetAreReportedOncePerKind) {

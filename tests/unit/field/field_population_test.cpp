@@ -202,6 +202,75 @@ TEST_F(FieldPopulationTest, ARoomRecordWithoutCollisionMeshSaysSo) {
     EXPECT_EQ(room.hitMesh, nullptr);
 }
 
+struct RoomScaleCase {
+    const char* scale;
+    D3DXVECTOR3 expected;
+    const char* shown;  // the scale as the message prints it; null: nothing to say
+};
+
+// A scale that leaves nothing to collide with is said; the room is still built as written.
+TEST_F(FieldPopulationTest, ARoomScaleWithoutCollisionLeftIsSaid) {
+    const RoomScaleCase cases[] = {
+        {"1,1,1", {1, 1, 1}, nullptr},
+        {"-1,0.5,2", {-1, 0.5f, 2}, nullptr},
+        {"0.01,100,-100", {0.01f, 100, -100}, nullptr},
+        {"0,0,0", {0, 0, 0}, "0,0,0"},
+        {"1,0,1", {1, 0, 1}, "1,0,1"},
+        {"1e30,1e30,1e30", {1e30f, 1e30f, 1e30f}, "1e+30,1e+30,1e+30"},
+        {"0.001,1,1", {0.001f, 1, 1}, "0.001,1,1"},
+        {"1,1,-101", {1, 1, -101}, "1,1,-101"},
+    };
+    for (const RoomScaleCase& c : cases) {
+        RecordedRoom room;
+        const std::string line =
+            std::string("field, name(xfile/Field/Room.x) hitcheck(xfile/Field/Room_Hit.x) scale(") + c.scale + ")\n";
+        const std::string said = c.shown ? std::string("Field/Test.txt:1: \"field,\" record: scale(") + c.shown +
+                                               ") leaves the room no collision a player can meet (each part must be "
+                                               "0.01 to 100 either way)\n"
+                                         : "";
+        EXPECT_EQ(Read(line, &room), said) << c.scale;
+        EXPECT_EQ(room.calls, 1) << c.scale;
+        EXPECT_EQ(room.fieldScale, c.expected) << c.scale;
+    }
+}
+
+TEST_F(FieldPopulationTest, ASecondRoomRecordIsSaidAndReplacesTheFirst) {
+    const std::string room1 = "field, name(xfile/Field/Room.x) hitcheck(xfile/Field/Room_Hit.x) scale(1,1,1)\n";
+    const std::string room2 = "field, name(xfile/Field/Room.x) hitcheck(xfile/Field/Room_Hit.x) scale(2,2,2)\n";
+    RecordedRoom twice;
+    EXPECT_EQ(Read(room1 + "cage pos(4,0,4) ang(0,0,0) scale(1,1,1)\n\n" + room2, &twice),
+              "Field/Test.txt:4: a second \"field,\" record (the first is on line 1): it replaces that room\n");
+    EXPECT_EQ(twice.calls, 2);
+    EXPECT_EQ(twice.fieldScale, D3DXVECTOR3(2, 2, 2));
+    // A record that could not be read made no room: the one after it is the first.
+    RecordedRoom once;
+    EXPECT_EQ(Read("field, name(xfile/Field/Room.x) scale(1,1)\n" + room2, &once),
+              "Field/Test.txt:1: \"field,\" record: scale: needs three numbers x,y,z, not 2 in \"1,1\"; line skipped\n");
+    EXPECT_EQ(once.calls, 1);
+}
+
+// The room stops growing at 16,384 objects: a stack of books stops there, the records after it
+// build nothing, and one message names the line where it was reached. The player's start, which
+// adds nothing, still counts.
+TEST_F(FieldPopulationTest, ARoomHoldsAtMost16384ObjectsAndSaysWhereItFilled) {
+    CObjectBase* player = AddPlayer();
+    std::string text;
+    for (int i = 0; i < 17; ++i) text += "books, num(1000) rot(1) pos(0,0,0) ang(0,0,0)\n";
+    text += "dust, pos(1,0,2) ang(0,45,0)\n"
+            "book, pos(1,0,0) ang(0,0,0)\n"
+            "player, pos(3,0.7,4) ang(0,90,0)\n";
+    EXPECT_EQ(Read(text),
+              "Field/Test.txt:17: the room reaches 16384 objects, the most one room may hold: nothing past them is "
+              "built, from this line to the end of the file\n");
+    EXPECT_EQ(World().size(), 1u + 16384u);
+    EXPECT_TRUE(All<CObjectDust>().empty());
+    EXPECT_EQ(player->position, D3DXVECTOR3(3, 0.7f, 4));
+    // The count is the file's own: the next file starts afresh.
+    CObjectManager::Instance()->ResetForTests();
+    EXPECT_EQ(Read("books, num(3) rot(1) pos(0,0,0) ang(0,0,0)\n"), "");
+    EXPECT_EQ(World().size(), 3u);
+}
+
 TEST_F(FieldPopulationTest, ARoomRecordWithNoRoomToTakeItIsReported) {
     EXPECT_EQ(Read("field, name(xfile/Field/Room.x) hitcheck(xfile/Field/Room_Hit.x) scale(1,1,1)\n"),
               "Field/Test.txt:1: \"field,\" records cannot be built yet; skipped (said once per file)\n");
