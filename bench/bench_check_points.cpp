@@ -1,8 +1,9 @@
 // Loading a room crowded with check points: the laboratory with 1,000, 3,000 or 10,000 extra check
 // points (each lays its 40 depth marks, each has the laboratory's scenario with its bars, fades and
 // camera work), started headless on the recorder device. first_frame_ms is the time from the
-// start of the game scene to the end of its first frame; teardown_ms is the scene's shutdown,
-// which deletes every object while the scenarios' handles still point at some of them. The room
+// start of the game scene to the end of its first frame; scenario_reload_ms one more load of
+// every scenario, as a point-check start does it; teardown_ms is the scene's shutdown, which
+// deletes every object while the scenarios' handles still point at some of them. The room
 // file is written by the bench into the system's temporary folder, beside links to the generated
 // data; nothing of it is kept in the source tree.
 #include <benchmark/benchmark.h>
@@ -137,6 +138,10 @@ void BM_FirstFrameWithCheckPoints(benchmark::State& state) {
         const double objects = static_cast<double>(CObjectManager::Instance()->objects.size());
         const double screenObjects = static_cast<double>(CObjectManager::Instance()->screenObjects.size());
         const double scenarios = static_cast<double>(CEventManager::Instance().scenarios.size());
+        // The scenarios' share: one more load of them all, as a point-check start does it.
+        const auto reload = std::chrono::steady_clock::now();
+        if (!game.problem) CEventManager::Instance().LoadScenarios();
+        const double reloadMs = MsSince(reload);
         const auto down = std::chrono::steady_clock::now();
         game.Shutdown();
         const double teardown = MsSince(down);
@@ -150,6 +155,7 @@ void BM_FirstFrameWithCheckPoints(benchmark::State& state) {
         }
         state.counters["first_frame_ms"] = firstFrame;
         state.counters["teardown_ms"] = teardown;
+        state.counters["scenario_reload_ms"] = reloadMs;
         state.counters["world_objects"] = objects;
         state.counters["screen_objects"] = screenObjects;
         state.counters["scenarios"] = scenarios;

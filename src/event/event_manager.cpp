@@ -67,11 +67,12 @@ void CEventManager::LoadScenarios() {
     screen->kind = Kind::BlackScreen;
     CObjectManager::Instance()->AddScreenObject(screen);
     const std::vector<CObjectBase*> owners = CObjectManager::Instance()->FindWithEvent();
+    ScenarioFiles files;
     for (size_t i = 0; i < owners.size(); ++i) {
         auto scenario = std::make_unique<CScenario>();
         ConsoleLine(kScenarioMade);
         scenario->owner.Set(owners[i]);
-        scenario->Load(owners[i]->GetEventName());
+        scenario->Load(owners[i]->GetEventName(), &files);
         scenario->index = static_cast<int>(i);
         scenarios.push_back(std::move(scenario));
     }

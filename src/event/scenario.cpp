@@ -96,13 +96,22 @@ void CScenario::Report(const std::string& what) const {
     ReportDataProblemAt(fileName, lineNumber, what);
 }
 
-void CScenario::Load(std::string path) {
-    std::string text, error;
-    if (!ReadDataFile(DataPath(path), &text, &error)) {
-        ReportDataProblem(error + "; the scenario is empty");
+void CScenario::Load(std::string path) { Load(path, nullptr); }
+
+void CScenario::Load(const std::string& path, ScenarioFiles* files) {
+    ScenarioFiles once;
+    if (!files) files = &once;
+    auto [known, fresh] = files->try_emplace(path);
+    ScenarioFile& file = known->second;
+    if (fresh) {
+        file.path = DataPath(path);
+        file.read = ReadDataFile(file.path, &file.text, &file.error);
+    }
+    if (!file.read) {
+        ReportDataProblem(file.error + "; the scenario is empty");
         return;
     }
-    LoadText(DataPath(path), text);
+    LoadText(file.path, file.text);
 }
 
 // A line feed, a carriage return and line feed, or a carriage return alone ends a line.

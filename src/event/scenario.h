@@ -13,10 +13,21 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "event/event_base.h"
 #include "event/object_handle.h"
+
+// Scenario files as read, by the name objects give them: a room's objects may all name the same
+// file (a room of check points does), and one load of the room's scenarios reads each file once.
+struct ScenarioFile {
+    std::string path;  // in the data folder
+    bool read = false;
+    std::string text;  // what was read, or
+    std::string error;  // why it could not be
+};
+using ScenarioFiles = std::unordered_map<std::string, ScenarioFile>;
 
 class CScenario {
 public:
@@ -28,6 +39,8 @@ public:
     // Reads the data file of that name line by line. A file that cannot be read leaves the
     // scenario empty and says so; afterwards scripts that can trap the player are reported.
     void Load(std::string path);
+    // The same, taking the file from `files` when an earlier load read it, else reading it there.
+    void Load(const std::string& path, ScenarioFiles* files);
     // The same for a file's text already in memory, named `name` in messages.
     void LoadText(const std::string& name, const std::string& text);
     // One line: every command keyword in it makes and binds its event, in the keyword table's

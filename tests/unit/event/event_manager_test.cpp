@@ -54,6 +54,31 @@ TEST_F(EventManagerTest, InitialiseMakesBarsAScreenAScenarioPerOwnerAndArmsTheCh
     EXPECT_EQ(a->active + plain->active + b->active, 3);
 }
 
+TEST_F(EventManagerTest, AFileNamedByManyObjectsGivesEachItsOwnScenarioAndAMissingOneIsSaidForEach) {
+    WriteFile("Event/A.txt", "end,frame(9)\ninbar,frame(1)\ncamera,frame(2)\n");
+    CFieldChangeCheckPoint* a = AddCheckPoint({0, 0, 0}, 0, 1, "Event/A.txt");
+    AddCheckPoint({1, 0, 0}, 0, 1, "Event/Gone.txt");
+    CFieldChangeCheckPoint* b = AddCheckPoint({2, 0, 0}, 0, 1, "Event/A.txt");
+    AddCheckPoint({3, 0, 0}, 0, 1, "Event/Gone.txt");
+    testing::internal::CaptureStderr();
+    Initialise();
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(Events().scenarios.size(), 4u);
+    for (size_t i : {0u, 2u}) {
+        const CScenario& s = *Events().scenarios[i];
+        EXPECT_EQ(s.endFrame, 9);
+        ASSERT_EQ(s.events.size(), 2u);
+        EXPECT_EQ(dynamic_cast<CEventCameraWork&>(*s.events[1]).target.Get(), i == 0 ? a : b);
+    }
+    EXPECT_TRUE(Events().scenarios[1]->events.empty());
+    EXPECT_TRUE(Events().scenarios[3]->events.empty());
+    size_t missing = 0;
+    for (size_t at = said.find("Gone.txt: file not found"); at != std::string::npos;
+         at = said.find("Gone.txt: file not found", at + 1))
+        ++missing;
+    EXPECT_EQ(missing, 2u) << said;
+}
+
 TEST_F(EventManagerTest, ARoomWithoutScenariosPrintsTheSupersededOnesStillWaiting) {
     EXPECT_EQ(Initialise(), Dump(0, 0));
     WriteFile("Event/A.txt", "end,frame(3)\n");
