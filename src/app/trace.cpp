@@ -11,6 +11,8 @@
 #include "app/scene_title.h"
 #include "anime/anime_sets.h"
 #include "audio/sound_manager.h"
+#include "effect/effect_dust.h"
+#include "effect/effect_shadow.h"
 #include "effect/fan_wind.h"
 #include "event/event_manager.h"
 #include "object/object_base.h"
@@ -175,6 +177,34 @@ std::string FanJson() {
            "," + Field("isBlowing", player->fan->isBlowing) + "," + Field("windRibbons", WindRibbons()) + "}";
 }
 
+D3DXVECTOR3 Origin(const D3DXMATRIX& m) { return D3DXVECTOR3(m.m[3][0], m.m[3][1], m.m[3][2]); }
+
+// What the objects work out while they are drawn, as the last draw left it (a frame behind a black
+// screen included): where the hand fan's housing sits from the character's centre, where the
+// newest wind ribbon set off from, the dust puffs' spins added up, and each fly box shadow's place
+// and half side.
+std::string DrawnJson() {
+    CPlayer* player = TracedPlayer();
+    const std::string housing = player && player->fan ? Vec(Origin(player->fan->fanMatrix)) : "null";
+    const CFanWindEffect* newest = nullptr;
+    std::string shadows = "[";
+    for (CObjectBase* object : CObjectManager::Instance()->screenObjects) {
+        if (auto* wind = dynamic_cast<const CFanWindEffect*>(object)) newest = wind;
+        if (auto* shadow = dynamic_cast<const CEffectObjectShadow*>(object)) {
+            if (shadows.size() > 1) shadows += ",";
+            shadows += "[" + Num(shadow->position.x) + "," + Num(shadow->position.y) + "," + Num(shadow->position.z) +
+                       "," + Num(shadow->scale.x) + "]";
+        }
+    }
+    float dustSpin = 0;
+    for (CObjectBase* object : CObjectManager::Instance()->objects) {
+        if (auto* dust = dynamic_cast<const CEffectDust*>(object)) dustSpin += dust->rotation.z;
+    }
+    return "{" + Field("fanHousing", housing) + "," +
+           Field("windFrom", newest ? Vec(Origin(newest->origin)) : std::string("null")) + "," +
+           FieldF("dustSpin", dustSpin) + "," + Field("boxShadows", shadows + "]") + "}";
+}
+
 std::string CameraJson() {
     CCameraManager* cameras = CCameraManager::Instance();
     CCameraBase* active = cameras->active;
@@ -242,7 +272,7 @@ std::string CTraceWriter::FrameJson(uint64_t frame, const SceneManager& scenes) 
                     ",\"overlays\":" + OverlaysJson() + ",\"scenarios\":" + ScenariosJson() +
                     ",\"voices\":" + VoicesJson() +
                     ",\"player\":" + PlayerJson() + ",\"anime\":" + AnimeJson() + ",\"shadow\":" + ShadowJson() +
-                    ",\"fan\":" + FanJson() + ",\"camera\":" + CameraJson() + "}";
+                    ",\"fan\":" + FanJson() + ",\"camera\":" + CameraJson() + ",\"drawn\":" + DrawnJson() + "}";
     return s;
 }
 

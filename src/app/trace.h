@@ -1,7 +1,8 @@
 // The per-frame trace of --trace FILE: one JSON object per frame (JSON Lines) with the
 // state later checks read: frame, scene, room, fade, world and screen objects, voices, the
 // player (with its head and arm angles), its running motion set, shadow, fan and wind ribbons,
-// and the camera.
+// the camera, and what the objects worked out while drawing (the fan's pose, where the newest wind
+// ribbon set off, the dust's spin, the fly box shadows).
 // Written by main() at the end of every frame.
 #pragma once
 

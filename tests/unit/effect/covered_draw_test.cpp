@@ -3,13 +3,15 @@
 // through the real object manager and the game scene's draw, once under an opaque black screen and
 // once under a see-through one; what the objects hold after each frame's draw (the dust's spin,
 // the hand fan's pose and the wind ribbons that start from it, the fly box's place and its
-// shadow's), across a room change, must not tell the two apart.
+// shadow's), across a room change, must not tell the two apart, nor must the trace's account of it.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/scene_game.h"
+#include "app/scene_manager.h"
+#include "app/trace.h"
 #include "effect/effect_dust.h"
 #include "effect/effect_shadow.h"
 #include "effect/fan_wind.h"
@@ -27,7 +29,15 @@ using FrameState = std::vector<Sample>;
 
 struct Drawn {
     size_t meshes = 0, sprites = 0;
+    std::string traced;  // the trace's account of what the draw worked out
 };
+
+std::string TracedDrawState(uint64_t frame) {
+    const SceneManager scenes;
+    const std::string json = CTraceWriter::FrameJson(frame, scenes);
+    const size_t at = json.find("\"drawn\":");
+    return at == std::string::npos ? std::string() : json.substr(at, json.find('}', at) + 1 - at);
+}
 
 void Add(FrameState* state, const std::string& what, const D3DXMATRIX& m) {
     std::vector<float> values;
@@ -144,6 +154,7 @@ protected:
                 counts.meshes += r.kind == DrawRecord::Kind::MeshSubset;
                 counts.sprites += r.kind == DrawRecord::Kind::Sprite;
             }
+            counts.traced = TracedDrawState(static_cast<uint64_t>(frame));
             drawn->push_back(counts);
             states.push_back(Read());
         }
@@ -166,6 +177,7 @@ TEST_F(CoveredDrawTest, WhatObjectsWorkOutWhileDrawingGoesOnBehindTheBlackScreen
         EXPECT_EQ(coveredDrawn[frame].sprites, 1u) << "frame " << frame;
         EXPECT_GT(openDrawn[frame].meshes, 0u) << "frame " << frame;
         EXPECT_EQ(openDrawn[frame].sprites, 3u) << "frame " << frame;
+        EXPECT_EQ(coveredDrawn[frame].traced, openDrawn[frame].traced) << "frame " << frame;
         ASSERT_EQ(covered[frame].size(), open[frame].size()) << "frame " << frame;
         for (size_t i = 0; i < covered[frame].size(); ++i) {
             EXPECT_EQ(covered[frame][i].what, open[frame][i].what);
@@ -177,6 +189,8 @@ TEST_F(CoveredDrawTest, WhatObjectsWorkOutWhileDrawingGoesOnBehindTheBlackScreen
     for (const char* what : {"dust spin", "fan blade"}) {
         EXPECT_NE(Find(open.at(2), what), Find(open.at(3), what)) << what;
     }
+    EXPECT_NE(openDrawn.at(2).traced, openDrawn.at(3).traced);
+    EXPECT_NE(openDrawn.at(3).traced.find("\"windFrom\":["), std::string::npos) << openDrawn.at(3).traced;
 }
 
 }  // namespace
