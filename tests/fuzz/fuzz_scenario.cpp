@@ -1,8 +1,9 @@
 // Scenario files from arbitrary bytes: every line is read, bad ones are reported, and the
 // scenario is then run for up to 400 frames in a small world (the bars, a fade overlay, a player,
 // the two cameras and, picked by the first byte, a check point or a fan as the owner). Nothing
-// may crash, loop or leak, and no event may touch an object after a room change or a fade has
-// deleted it. The world is built again for every input.
+// may crash, loop or leak, no event may touch an object after a room change or a fade has
+// deleted it, and the overlay found for the events must stay the first of its kind in the screen
+// list. The world is built again for every input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -69,6 +70,22 @@ CObjectBase* BuildWorld(bool checkPointOwner) {
     return owner;
 }
 
+// The overlay the bar and fade events look up must be the first of its kind in the screen list,
+// whatever the fades have deleted since.
+void CheckOverlayLookup() {
+    const CObjectManager* objects = CObjectManager::Instance();
+    for (int kind : {Kind::UpperBar, Kind::LowerBar, Kind::BlackScreen}) {
+        CObjectBase* walked = nullptr;
+        for (CObjectBase* object : objects->screenObjects) {
+            if (object->kind == kind) {
+                walked = object;
+                break;
+            }
+        }
+        if (objects->FirstScreenObject(kind) != walked) __builtin_trap();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -85,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CEventManager::Instance().Update();
             CObjectManager::Instance()->Update();
             if (CCameraBase* camera = CCameraManager::Instance()->active) camera->Update();
+            CheckOverlayLookup();
         }
     }
     CEventManager::Instance().Release();
