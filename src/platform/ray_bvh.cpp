@@ -10,6 +10,11 @@
 // rounding of the slab test, so a face the test would accept is never culled. And a node is
 // skipped only when it starts strictly beyond the best hit so far, because a face at exactly the
 // same distance may still win on its lower index.
+//
+// All of it holds for faces that the ray's origin can tell apart: the face test subtracts a
+// corner from the origin first, so a face smaller than the rounding of the origin's coordinates
+// (a face a millionth of a unit across seen from 9 units away) is met or missed by that rounding,
+// where the boxes follow the geometry. The game's faces are thousands of times larger than that.
 #include "platform/ray_bvh.h"
 
 #include <sys/mman.h>
@@ -44,17 +49,25 @@ constexpr uint32_t kSmallLeaf = 4;    // one packet: never worth splitting
 constexpr uint32_t kLargestLeaf = 8;  // always split above this, whatever the cost says
 constexpr uint32_t kMaxLeafPackets = 16;
 constexpr uint32_t kMaxLeafTriangles = kMaxLeafPackets * kWidth;
-// Deep enough for any balanced tree of 2^32 faces; a lopsided build turns into leaves here, and
-// the traversal stack is sized from it: a four-child node is no deeper than the two-child one it
-// stands for, and a visit leaves at most three more entries on the stack than it takes off.
-constexpr int kMaxDepth = 60;
-constexpr int kDeepestHalving = 27;
-constexpr int kStackSize = 3 * (kMaxDepth + kDeepestHalving + 1) + 4;
 // A child reference: a node's index, or with kLeafBit set a leaf's first packet (below bit 27,
 // so up to 2^29 faces) and its packet count less one (bits 27 to 30).
 constexpr uint32_t kLeafBit = 1u << 31;
 constexpr int kPacketCountShift = 27;
 constexpr uint32_t kFirstPacketMask = (1u << kPacketCountShift) - 1;
+constexpr size_t kMaxFaces = size_t{kFirstPacketMask + 1} * kWidth;
+// The depth of the tree, and so the traversal stack, is bounded by the build itself. Deep enough
+// for any balanced tree of kMaxFaces faces, the surface-area splits stop at kSplitDepth; below it
+// a run of faces too many for one leaf is halved as it lies, which reaches leaf size within
+// kDeepestHalving more levels. A four-child node stands for at least one level of the two-child
+// tree, so no path from the root meets more than kMaxTreeDepth of them; the build measures the
+// depth it made all the same, and a traversal trusts its stack only to a tree that keeps the bound.
+constexpr int kSplitDepth = 60;
+constexpr int kDeepestHalving = 23;
+static_assert((size_t{kMaxLeafTriangles} << kDeepestHalving) >= kMaxFaces);
+static_assert(CRayBvh::kMaxTreeDepth >= kSplitDepth + kDeepestHalving);
+// A visit to a node at depth d (the root's is 1) finds at most three entries on the stack for each
+// node above it, and pushes four before it takes the nearest off again.
+constexpr int kStackSize = 3 * (CRayBvh::kMaxTreeDepth - 1) + kWidth;
 // The face number of a packet's lanes past its leaf's end.
 constexpr uint32_t kNoFace = ~0u;
 // The cost of stepping into a node, in units of one packet test (four faces at once).
@@ -147,7 +160,7 @@ public:
         if (count <= kSmallLeaf) return MakeLeaf(nodeIndex, begin, count);
         // Past the depth limit a leaf may hold anything up to what a leaf reference can count;
         // bigger ones are halved as they lie, which ends in at most kDeepestHalving more levels.
-        if (depth >= kMaxDepth) {
+        if (depth >= kSplitDepth) {
             if (count <= kMaxLeafTriangles) return MakeLeaf(nodeIndex, begin, count);
             return Branch(nodeIndex, begin, begin + count / 2, end, depth);
         }
@@ -253,19 +266,23 @@ public:
            CRayBvh::Array<Packet>* packets)
         : bin_(bin), leafOrder_(leafOrder), nodes_(*nodes), packets_(*packets) {}
 
-    // The root is always a four-child node, even over a single leaf.
-    void FoldRoot() {
+    // The root is always a four-child node, even over a single leaf. Returns the depth made: the
+    // most four-child nodes on one path from the root to a leaf.
+    int FoldRoot() {
         if (bin_[0].count > 0) {
             const auto root = NewNode();
-            SetChild(root, 0, 0);
-            return;
+            SetChild(root, 0, 0, 1);
+        } else {
+            Fold(0, 1);
         }
-        Fold(0);
+        return depth_;
     }
 
 private:
-    // Makes the four-child node standing for the inner node binIndex; returns its index.
-    uint32_t Fold(uint32_t binIndex) {
+    // Makes the four-child node standing for the inner node binIndex, at `depth` from the root
+    // (which is at 1); returns its index.
+    uint32_t Fold(uint32_t binIndex, int depth) {
+        depth_ = std::max(depth_, depth);
         uint32_t children[kWidth] = {bin_[binIndex].first, bin_[binIndex].first + 1};
         int count = 2;
         while (count < kWidth) {
@@ -283,7 +300,7 @@ private:
             ++count;
         }
         const uint32_t node = NewNode();
-        for (int k = 0; k < count; ++k) SetChild(node, k, children[k]);
+        for (int k = 0; k < count; ++k) SetChild(node, k, children[k], depth);
         return node;
     }
 
@@ -301,7 +318,7 @@ private:
         return static_cast<uint32_t>(nodes_.size() - 1);
     }
 
-    void SetChild(uint32_t node, int slot, uint32_t binIndex) {
+    void SetChild(uint32_t node, int slot, uint32_t binIndex, int depth) {
         const BinNode& b = bin_[binIndex];
         for (int a = 0; a < 3; ++a) {
             nodes_[node].bounds[2 * a][slot] = b.lo[a];
@@ -313,7 +330,7 @@ private:
                                        static_cast<uint32_t>(packets_.size());
             AddLeaf(b.first, b.count);
         } else {
-            const uint32_t inner = Fold(binIndex);  // may move nodes_: index again after
+            const uint32_t inner = Fold(binIndex, depth + 1);  // may move nodes_: index again after
             nodes_[node].child[slot] = inner;
         }
     }
@@ -344,6 +361,7 @@ private:
     const std::vector<Triangle>& leafOrder_;
     CRayBvh::Array<Node>& nodes_;
     CRayBvh::Array<Packet>& packets_;
+    int depth_ = 0;
 };
 
 // --- four lanes at a time -------------------------------------------------------------------------
@@ -504,6 +522,26 @@ bool Beats(const RayHit& candidate, uint32_t face, const RayHit& best) {
     return candidate.distance == best.distance && face < best.face;
 }
 
+// A packet's faces against the best hit so far, which they may replace.
+template <class L>
+void SearchPacket(const Packet& packet, const LaneRay<L>& ray, const D3DXVECTOR3& pos, RayHit* best,
+                  RayBvhStats* counted) {
+    for (uint32_t face : packet.face) counted->trianglesTested += face != kNoFace;
+    LaneHits hits;
+    const float limit = best->hit ? best->distance : kInfinity;
+    for (int lanes = PacketHits<L>(packet, ray, pos, limit, &hits); lanes; lanes &= lanes - 1) {
+        const int lane = __builtin_ctz(lanes);
+        RayHit candidate;
+        candidate.distance = hits.t[lane];
+        candidate.u = hits.u[lane];
+        candidate.v = hits.v[lane];
+        if (!Beats(candidate, packet.face[lane], *best)) continue;
+        *best = candidate;
+        best->hit = true;
+        best->face = packet.face[lane];
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -564,6 +602,9 @@ void CRayBvh::Build(const MeshVertex* vertices, size_t vertexCount, const Index*
         t.p2 = {v[2]->x, v[2]->y, v[2]->z};
         t.face = static_cast<uint32_t>(face);
         if (!Finite(t.p0) || !Finite(t.p1) || !Finite(t.p2)) continue;
+        // More than the leaf references can count: the rest are left out (a mesh that size would
+        // take tens of gigabytes before it got here).
+        if (items.size() == kMaxFaces) break;
         items.push_back(MakeItem(t, static_cast<uint32_t>(kept.size())));
         kept.push_back(t);
     }
@@ -582,7 +623,7 @@ void CRayBvh::Build(const MeshVertex* vertices, size_t vertexCount, const Index*
 
     nodes_.reserve(bin.size() / 3 + 1);
     packets_.reserve(leafOrder.size() / 2 + 1);
-    Folder(bin, leafOrder, &nodes_, &packets_).FoldRoot();
+    depth_ = Folder(bin, leafOrder, &nodes_, &packets_).FoldRoot();
     nodes_.shrink_to_fit();
     packets_.shrink_to_fit();
 }
@@ -609,6 +650,13 @@ RayHit CRayBvh::Traverse(const D3DXVECTOR3& rayPos, const D3DXVECTOR3& rayDir, R
     if (rayDir.x == 0 && rayDir.y == 0 && rayDir.z == 0) return best;
     RayBvhStats counted;
     const LaneRay<Lanes> ray(rayPos, rayDir);
+    // A tree deeper than the stack holds (the build's bound broken) is searched packet by packet:
+    // slower, and the same answer.
+    if (depth_ > kMaxTreeDepth) {
+        for (const Packet& packet : packets_) SearchPacket<Lanes>(packet, ray, rayPos, &best, &counted);
+        if (stats) *stats = counted;
+        return best;
+    }
     // A box or face further than this cannot win; one at exactly this distance still may, on a
     // lower face index.
     float limit = kInfinity;
@@ -660,25 +708,8 @@ RayHit CRayBvh::Traverse(const D3DXVECTOR3& rayPos, const D3DXVECTOR3& rayDir, R
         if (ref & kLeafBit) {
             ++counted.nodesVisited;
             const uint32_t first = ref & kFirstPacketMask, last = first + (ref >> kPacketCountShift & 15);
-            for (uint32_t p = first; p <= last; ++p) {
-                const Packet& packet = packets_[p];
-                if (stats) {
-                    for (uint32_t face : packet.face) counted.trianglesTested += face != kNoFace;
-                }
-                LaneHits hits;
-                for (int lanes = PacketHits<Lanes>(packet, ray, rayPos, limit, &hits); lanes; lanes &= lanes - 1) {
-                    const int lane = __builtin_ctz(lanes);
-                    RayHit candidate;
-                    candidate.distance = hits.t[lane];
-                    candidate.u = hits.u[lane];
-                    candidate.v = hits.v[lane];
-                    if (!Beats(candidate, packet.face[lane], best)) continue;
-                    best = candidate;
-                    best.hit = true;
-                    best.face = packet.face[lane];
-                    limit = best.distance;
-                }
-            }
+            for (uint32_t p = first; p <= last; ++p) SearchPacket<Lanes>(packets_[p], ray, rayPos, &best, &counted);
+            if (best.hit) limit = best.distance;
         }
         // The next entry on the stack that can still hold a winner.
         do {

@@ -3,7 +3,8 @@
 // IntersectMeshBruteForce does on the same mesh: the same face (the lower index on equal
 // distances), the same distance and barycentrics, bit for bit, because every face it does test
 // goes through IntersectTriangle's very arithmetic and its boxes are widened enough never to drop
-// a face that test would accept.
+// a face that test would accept. (That holds for faces the ray's origin can resolve, which every
+// face of the game is: ray_bvh.cpp says where it ends.)
 //
 // Four children to a node and four triangles to a leaf packet: a ray tests a node's four boxes,
 // and a packet's four faces, with one SSE2 instruction per step on x86-64, and lane by lane with
@@ -48,6 +49,11 @@ public:
 
     size_t TriangleCount() const { return triangleCount_; }
     size_t NodeCount() const { return nodes_.size(); }
+    // The most four-child nodes on one path from the root to a leaf (0 for an empty tree). The
+    // build keeps it within kMaxTreeDepth, whatever the faces (all in one place, lopsided, or
+    // nothing but slivers), and the traversal's fixed stack is sized from that bound.
+    int Depth() const { return depth_; }
+    static constexpr int kMaxTreeDepth = 83;
 
     // Four children per node, their boxes laid out by bound so that one SSE2 instruction tests a
     // plane of all four: bounds[2 * axis] are the low sides, bounds[2 * axis + 1] the high ones.
@@ -102,4 +108,5 @@ private:
     Array<Node> nodes_;  // nodes_[0] is the root when there are triangles
     Array<Packet> packets_;  // in leaf order
     size_t triangleCount_ = 0;
+    int depth_ = 0;
 };

@@ -345,6 +345,78 @@ TEST(RayBvh, ThirtyTwoBitIndicesReachHighVertices) {
                                                     {0, 5, 0}, {0, -2, 0})));
 }
 
+// Meshes that give the build nothing to split on, or a split that peels one face off at a time:
+// the tree stays within the depth its traversal stack is sized for, and answers as the loop does.
+TEST(RayBvh, DegenerateMeshesKeepTheTreeWithinItsDepth) {
+    struct Named {
+        const char* name;
+        Mesh mesh;
+        int leastHits;  // of the 1,500 rays: the aimed ones mostly hit, unless aimed at faces that are not there
+    };
+    std::vector<Named> meshes;
+    {
+        // One triangle listed 500 times: every centroid the same.
+        Mesh m;
+        const uint16_t a = m.Vertex(-1, 0, -1), b = m.Vertex(2, 0.5f, -1), c = m.Vertex(-1, 0.2f, 2);
+        for (int f = 0; f < 500; ++f) m.Add(a, b, c);
+        meshes.push_back({"500 coincident", m, 500});
+    }
+    {
+        // Faces that are points and lines, all at one spot, with a few real ones among them.
+        Mesh m;
+        const uint16_t p = m.Vertex(0.5f, 0.25f, 0.5f), q = m.Vertex(1.5f, 0.25f, 0.5f);
+        const uint16_t a = m.Vertex(-2, 0, -2), b = m.Vertex(3, 0, -2), c = m.Vertex(-2, 0, 3);
+        for (int f = 0; f < 3000; ++f) {
+            if (f % 750 == 0) m.Add(a, b, c);
+            if (f % 2) m.Add(p, p, p);
+            else m.Add(p, q, p);
+        }
+        meshes.push_back({"points and lines", m, 0});
+    }
+    {
+        // Faces ever closer to the origin, each smaller than the last (down to a ten-thousandth,
+        // still far above what the rays' origins can resolve): the cheapest split always peels the
+        // largest off, a chain as long as the faces are many.
+        Mesh m;
+        for (int f = 0; f < 30; ++f) {
+            const float at = 4 * std::pow(0.7f, static_cast<float>(f)), size = at / 8;
+            const uint16_t a = m.Vertex(at, 0, 0), b = m.Vertex(at + size, 0, 0), c = m.Vertex(at, size, size);
+            for (int copy = 0; copy < 1 + f % 3; ++copy) m.Add(a, b, c);
+        }
+        meshes.push_back({"halving chain", m, 500});
+    }
+    {
+        // A chain of heaps of coincident faces along a line, ever closer together.
+        Mesh m;
+        for (int heap = 0; heap < 40; ++heap) {
+            const float x = 4 * std::pow(0.7f, static_cast<float>(heap % 20)) * (heap < 20 ? 1 : -1);
+            const uint16_t a = m.Vertex(x, -0.5f, -0.5f), b = m.Vertex(x, 0.5f, -0.5f), c = m.Vertex(x, 0, 0.5f);
+            for (int f = 0; f < 40; ++f) m.Add(a, b, c);
+        }
+        meshes.push_back({"heaps", m, 500});
+    }
+    Rng rng(77);
+    for (const Named& named : meshes) {
+        const Mesh& m = named.mesh;
+        const CRayBvh bvh(m.vertices.data(), m.vertices.size(), m.indices.data(), m.Faces());
+        EXPECT_GE(bvh.Depth(), 1) << named.name;
+        EXPECT_LE(bvh.Depth(), CRayBvh::kMaxTreeDepth) << named.name;
+        int mismatches = 0, hits = 0;
+        for (int r = 0; r < 1500; ++r) {
+            const Ray ray = MakeRay(m, rng, static_cast<RayKind>(r % kRayKinds));
+            const RayHit expected = IntersectMeshBruteForce(m.vertices.data(), m.vertices.size(),
+                                                            m.indices.data(), m.Faces(), ray.pos, ray.dir);
+            hits += expected.hit;
+            for (const RayHit& got : {bvh.Intersect(ray.pos, ray.dir), bvh.IntersectPortable(ray.pos, ray.dir)}) {
+                if (!Same(expected, got) && ++mismatches <= 3)
+                    ADD_FAILURE() << named.name << ": loop " << Describe(expected) << ", hierarchy " << Describe(got);
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << named.name;
+        EXPECT_GE(hits, named.leastHits) << named.name;
+    }
+}
+
 // The point of the hierarchy: a ray looks at a few faces of a large mesh, not all of them. A build
 // that degenerates into a list, or a traversal that never prunes, would still give right answers.
 TEST(RayBvh, AQueryTestsAFewFacesOfALargeMesh) {
