@@ -148,8 +148,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
     }
     for (const auto& [frame, file] : out->screenshots) {
         if (out->frames && frame > out->frames) {
-            *error = "--screenshot " + std::to_string(frame) + ":" + file + " comes after the last frame (--frames " +
-                     std::to_string(out->frames) + ")";
+            *error = "--screenshot " + std::to_string(frame) + ":" + Printable(file) +
+                     " comes after the last frame (--frames " + std::to_string(out->frames) + ")";
             return false;
         }
     }

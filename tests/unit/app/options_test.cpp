@@ -79,7 +79,8 @@ TEST(Options, FramesStopAtTheLastFrameARunCanReach) {
 TEST(Options, QuotesRefusedValuesMasked) {
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"--\x1b[2J"}, {"--frames", "\x1b]0;x\x07"}, {"--seed", "1\x9b"},
-                                               {"--room", "\r9"}, {"--screenshot", "\x1b:x.png"}}) {
+                                               {"--room", "\r9"}, {"--screenshot", "\x1b:x.png"},
+                                               {"--frames", "5", "--screenshot", "9:\x1b[2J.png"}}) {
         Options o;
         std::string error;
         EXPECT_FALSE(ParseOptions(args, &o, &error)) << args.back();
