@@ -13,8 +13,10 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <optional>
 
 #include "app/data_check.h"
+#include "app/frame_stats.h"
 #include "app/options.h"
 #include "app/pause.h"
 #include "app/screenshot.h"
@@ -124,30 +126,25 @@ int Fail(const std::string& message, int code) {
     return code;
 }
 
-// --frame-stats: the frames' times in milliseconds, summed up as a line on stdout. The
-// percentiles are nearest-rank: p95 is the time that 95 % of the frames took at most.
-std::string FrameSummary(std::vector<double> ms) {
-    if (ms.empty()) return "frames 0";
-    std::sort(ms.begin(), ms.end());
-    auto rank = [&](double p) { return ms[size_t(std::max(1.0, std::ceil(p * double(ms.size())))) - 1]; };
-    const double mean = std::accumulate(ms.begin(), ms.end(), 0.0) / double(ms.size());
-    char line[160];
-    std::snprintf(line, sizeof line, "frames %zu mean %.3f p95 %.3f p99 %.3f worst %.3f", ms.size(), mean, rank(0.95),
-                  rank(0.99), ms.back());
-    return line;
-}
+// --frame-stats: every frame, with the time from the program's start to the end of its first
+// frame; then the frames split by who steered the character: the player, or a scripted scene that
+// holds it.
+struct FrameStats {
+    CFrameTimes all, byPlayer, byScene;
+    double startMs = 0;
 
-// Every frame, with the time from the program's start to the end of its first frame; then the
-// frames split by who steered the character: the player, or a scripted scene that holds it.
-void PrintFrameStats(const std::vector<double>& ms, const std::vector<bool>& scripted, double startMs) {
-    std::vector<double> byPlayer, byScene;
-    for (size_t i = 0; i < ms.size(); ++i) (scripted[i] ? byScene : byPlayer).push_back(ms[i]);
-    std::printf("frame-stats: %s", FrameSummary(ms).c_str());
-    if (!ms.empty()) std::printf(" start %.3f", startMs);
-    std::printf("\nframe-stats-player: %s\nframe-stats-scripted: %s\n", FrameSummary(byPlayer).c_str(),
-                FrameSummary(byScene).c_str());
-    std::fflush(stdout);
-}
+    void Add(double ms, bool scripted) {
+        all.Add(ms);
+        (scripted ? byScene : byPlayer).Add(ms);
+    }
+    void Print() const {
+        std::printf("frame-stats: %s", all.Summary().c_str());
+        if (all.Count()) std::printf(" start %.3f", startMs);
+        std::printf("\nframe-stats-player: %s\nframe-stats-scripted: %s\n", byPlayer.Summary().c_str(),
+                    byScene.Summary().c_str());
+        std::fflush(stdout);
+    }
+};
 
 // A scripted scene holds the character: the game scene's player is locked.
 bool PlayerHeld(const SceneManager& manager) {
@@ -280,10 +277,8 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     CPauseScreen pause;
     uint64_t logicFrames = 0;  // scene Updates run: the frames the pause left out are not among them
-    std::vector<double> frameMs;  // --frame-stats: each frame's update, draw and present
-    std::vector<bool> frameScripted;  // and whether a scripted scene held the character
-    double startMs = 0;  // and the time to the first frame's end
-    if (options.frameStats) frameMs.reserve(size_t(options.frames));
+    std::optional<FrameStats> frameStats;  // --frame-stats: each frame's update, draw and present
+    if (options.frameStats) frameStats.emplace();
     for (uint64_t frame = 1;; ++frame) {
         if (p.window && !p.window->PumpEvents()) {
             if (p.recorder) p.recorder->RecordEnd(frame);
@@ -296,11 +291,10 @@ int main(int argc, char** argv) {
             manager.RunFrame();
             ++logicFrames;
         }
-        if (options.frameStats) {
+        if (frameStats) {
             const auto frameEnd = std::chrono::steady_clock::now();
-            frameMs.push_back(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
-            frameScripted.push_back(PlayerHeld(manager));
-            if (frame == 1) startMs = std::chrono::duration<double, std::milli>(frameEnd - programStart).count();
+            frameStats->Add(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count(), PlayerHeld(manager));
+            if (frame == 1) frameStats->startMs = std::chrono::duration<double, std::milli>(frameEnd - programStart).count();
         }
         if (input->GetKeyState(VK_F12) & 1) {
             std::string saved;
@@ -344,7 +338,7 @@ int main(int argc, char** argv) {
         }
         exitCode = 1;
     }
-    if (options.frameStats) PrintFrameStats(frameMs, frameScripted, startMs);
+    if (frameStats) frameStats->Print();
     if (p.window && p.window->IsFullScreen() != startedFullScreen) rememberScreen(p.window->IsFullScreen());
     manager.Shutdown();
     // What a Windows program does as its single-instance managers are destroyed at exit.
