@@ -33,4 +33,17 @@ if "$exe" --headless --data "$data" --input "$out/in.txt" --frames 40 --frame-st
   echo "--frame-stats with --headless was accepted"; exit 1
 fi
 grep -q -- "--frame-stats" "$out/err" || { echo "no message naming --frame-stats:"; cat "$out/err"; exit 1; }
+# The figures are kept in memory that does not grow with the frames asked for: the longest run a
+# player may ask for is timed like any other (ended here by Escape in the input file).
+printf '5 key W down\n20 key W up\n30 key 0x1B down\n' >"$out/esc.txt"
+"$exe" --windowed --data "$data" --room 0 --seed 3 --input "$out/esc.txt" --frames 2147483647 --frame-stats \
+  >"$out/stdout" 2>"$out/err" || { echo "--frames 2147483647: exit code $?"; cat "$out/err"; exit 1; }
+grep -Eq '^frame-stats: frames 29 mean ' "$out/stdout" ||
+  { echo "--frames 2147483647 ended by Escape at 30, not 29 frames timed:"; cat "$out/stdout" "$out/err"; exit 1; }
+# And refuses a frame count no run can reach, saying the bound.
+code=0
+"$exe" --windowed --data "$data" --input "$out/in.txt" --frames 1000000000000000 --frame-stats \
+  >/dev/null 2>"$out/err" || code=$?
+[ "$code" = 2 ] && grep -q -- "--frames needs a whole number from 1 to 2147483647" "$out/err" ||
+  { echo "--frames 1000000000000000: exit code $code:"; cat "$out/err"; exit 1; }
 echo "ok: $line"
