@@ -186,9 +186,10 @@ int main(int argc, char** argv) {
         if (std::filesystem::remove(settingsPath, ec)) std::printf("silvermoth: settings forgotten (%s)\n", settingsPath.c_str());
         else if (ec) std::fprintf(stderr, "silvermoth: %s: cannot be removed (%s)\n", settingsPath.c_str(), ec.message().c_str());
     }
-    std::string settingsMessage;
-    Settings settings = LoadSettings(settingsPath, &settingsMessage);
-    if (!settingsMessage.empty()) std::fprintf(stderr, "silvermoth: %s\n", settingsMessage.c_str());
+    std::vector<std::string> settingsMessages;
+    LoadedSettings settingsFile = LoadSettings(settingsPath, &settingsMessages);
+    for (const std::string& message : settingsMessages) std::fprintf(stderr, "%s\n", message.c_str());
+    Settings settings = settingsFile.values;
 
     Platforms p;
     std::vector<InputEvent> events;
@@ -266,7 +267,7 @@ int main(int argc, char** argv) {
     const bool startedFullScreen = p.window && p.window->IsFullScreen();
     auto rememberScreen = [&](bool fullScreen) {
         settings.screen = fullScreen ? Screen::FullScreen : Screen::Window;
-        if (!SaveSettings(settingsPath, settings, &error)) std::fprintf(stderr, "silvermoth: %s\n", error.c_str());
+        if (!SaveSettings(settingsPath, &settingsFile, settings, &error)) std::fprintf(stderr, "silvermoth: %s\n", error.c_str());
     };
     if (answer == SceneManager::FullScreen::Ask && p.window) rememberScreen(startedFullScreen);
     if (viewMesh && !viewMesh->HasMesh()) {

@@ -6,10 +6,21 @@
 //   music-volume = 0..100          effects-volume = 0..100          (per cent)
 //   mouse-sensitivity = 0.1..10    (1 moves the camera as the mouse moves)
 // main() reads it at start and writes it when the question was answered or F11 changed the
-// screen; a broken file gives one message naming the file and line, and the defaults.
+// screen.
+//
+// The file is the player's: a bad or unknown line is reported ("<file>:<line>: <why>") and
+// ignored on its own, the other lines hold (when a setting is given twice, the last good line
+// holds). A rewrite changes only the values that changed, in the lines that gave them, and keeps
+// every other byte: remarks, blank lines, lines this version does not know (a newer version's
+// settings), the order and the line ends; a setting named only by bad lines gets a changed value
+// in the last of them, and one no line names is appended. A file
+// that is there but cannot be read (a pipe, a device, far too large) is never overwritten.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 struct Settings {
     enum class Screen { Unset, Window, FullScreen };
@@ -21,15 +32,43 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
+// A settings file is a few hundred bytes; anything past this is not one, and is refused unread.
+constexpr uint64_t kMaxSettingsFileBytes = uint64_t{64} << 10;
+// At most this many line messages for one file; past it one line says how many more were ignored.
+constexpr size_t kMaxSettingsMessages = 20;
+
 // Where the settings live; empty when neither $XDG_CONFIG_HOME nor $HOME is set.
 std::string SettingsPath();
 
-// Parses a settings file's text. On a bad line: false, *error = "<name>: line N: <why>".
-bool ParseSettings(const std::string& text, const std::string& name, Settings* out, std::string* error);
+// The settings a file's text gives, from the defaults. Each bad or unknown line adds one message
+// "<name>:<line>: <why>" to *problems (file text quoted through Printable) and is otherwise ignored.
+Settings ParseSettings(std::string_view text, const std::string& name, std::vector<std::string>* problems);
+
+// A new file's text for `settings`, with a remark for each line.
 std::string FormatSettings(const Settings& settings);
 
-// Reads the file at `path`: no file gives the defaults and no message; a broken one the defaults
-// and *message (naming the file and line).
-Settings LoadSettings(const std::string& path, std::string* message);
-// Writes the file (making its folder); false with *error when it cannot be written.
-bool SaveSettings(const std::string& path, const Settings& settings, std::string* error);
+// `text` (a settings file as it was read) changed to give `settings`: the line that gave a value
+// that differs gets the new value in place of the old (for a setting only bad lines name, the last
+// of them), a setting no line names is appended with the file's line end, everything else is kept
+// byte for byte. Text without a line gives FormatSettings. An Unset screen writes no screen line.
+std::string RewriteSettings(std::string_view text, const Settings& settings);
+
+// A settings file as it was read.
+struct LoadedSettings {
+    Settings values;
+    std::string text;       // its bytes (empty when there is no file)
+    bool exists = false;    // a file was read
+    bool writable = true;   // false: something is there that could not be read; it is left alone
+};
+
+// Reads the file at `path` through the guarded reader (no pipes, no devices, at most
+// kMaxSettingsFileBytes). No file gives the defaults and no message; each problem is one line
+// added to *messages, naming the file (and the line).
+LoadedSettings LoadSettings(const std::string& path, std::vector<std::string>* messages);
+
+// Makes the file at `path` give `settings`, keeping what *loaded read (RewriteSettings), and then
+// *loaded holds what was written. Nothing is written when nothing changed. The text is written to
+// a temporary file in the same folder, flushed to the disk and renamed over the old one, so a
+// failed write leaves the old file as it was; false with *error naming the file then, and when
+// *loaded could not be read (it is not overwritten) or the result would be too large to read back.
+bool SaveSettings(const std::string& path, LoadedSettings* loaded, const Settings& settings, std::string* error);
