@@ -351,8 +351,11 @@ void CheckWalks(const ScenarioOwner& owner, const ScenarioFacts& facts, const Bo
 // The scenario is read as the game reads it when the room starts, with its owner (a fan's may not
 // change the room, a check point's may change only to a room of the list).
 void CheckScenario(const ScenarioOwner& owner, const std::optional<Box>& room) {
-    const std::string path = DataPath(owner.event);
-    std::string text, error;
+    std::string path, text, error;
+    {
+        const DataReportScope here(owner.file, owner.line);  // a refused name is said at the line
+        if (!DataPath(owner.event, &path)) return;
+    }
     if (!ReadDataFile(path, &text, &error)) {
         ReportDataProblemAt(owner.file, owner.line, "event(" + owner.event + "): " + error);
         return;

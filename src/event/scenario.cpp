@@ -105,10 +105,11 @@ void CScenario::Load(const std::string& path, ScenarioFiles* files) {
     ScenarioFile& file = known->second;
     if (fresh) {
         file.path = DataPath(path);
-        file.read = ReadDataFile(file.path, &file.text, &file.error);
+        // A name the data folder refuses is said there, once, and leaves no error to say here.
+        file.read = DataPath(path, &file.path) && ReadDataFile(file.path, &file.text, &file.error);
     }
     if (!file.read) {
-        ReportDataProblem(file.error + "; the scenario is empty");
+        if (!file.error.empty()) ReportDataProblem(file.error + "; the scenario is empty");
         return;
     }
     LoadText(file.path, file.text);

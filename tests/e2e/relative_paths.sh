@@ -31,11 +31,14 @@ lines=$(wc -l <trace.jsonl 2>/dev/null || echo 0)
   { echo "view-mesh: exit code $?"; cat view.err; fail=1; }
 check_quiet view.err "--view-mesh did not find xfile/Object/Book.x in the data folder"
 
-# The same data, the first room with three lines whose names leave the folder.
+# The same data, the first room's first check point naming its scenario outside the folder and
+# three more lines whose meshes' names leave it.
 mkdir escape
 cp -rs "$(realpath "$data")/." escape/
 rm escape/Field/Labo.txt
 cp "$data/Field/Labo.txt" escape/Field/Labo.txt
+point=$(grep -n '^point,.*event(Event/' "$data/Field/Labo.txt" | head -1 | cut -d: -f1)
+sed -i "${point}s|event([^)]*)|event(../../../../../../../../etc/group)|" escape/Field/Labo.txt
 first=$(($(wc -l <escape/Field/Labo.txt) + 1))
 {
   echo 'object, name(../../../../../../../../etc/passwd) pos(0,0,0) ang(0,0,0) scale(1,1,1) flg1(TRUE)'
@@ -46,12 +49,13 @@ code=0
 "$exe" --check-data --data escape >/dev/null 2>escape.err || code=$?
 [ $code -eq 1 ] || { echo "check-data of names leaving the folder: exit code $code, expected 1"; fail=1; }
 for said in \
+  "Labo.txt:$point: the data file name \"../../../../../../../../etc/group\" leads out of the data folder; it is not read" \
   "Labo.txt:$first: the data file name \"../../../../../../../../etc/passwd\" leads out of the data folder; it is not read" \
   "Labo.txt:$((first + 1)): the data file name \"/etc/passwd\" is absolute (data files are named inside the data folder); it is not read" \
   "Labo.txt:$((first + 2)): the data file name \"xfile/Object/Book.x?../../../../../../../etc/passwd\" holds the control byte 0x00; it is not read"; do
   grep -qF -- "$said" escape.err || { echo "check-data did not say: $said"; fail=1; }
 done
-if grep -q 'passwd:' escape.err; then echo "a name outside the data folder was opened:"; grep 'passwd:' escape.err; fail=1; fi
+if grep -qE 'passwd:|group:|empty file name' escape.err; then echo "a name outside the data folder was opened:"; grep -E 'passwd:|group:|empty file name' escape.err; fail=1; fi
 [ $fail -eq 0 ] || cat escape.err | head -20
 
 if [ -n "${DISPLAY:-}" ]; then
