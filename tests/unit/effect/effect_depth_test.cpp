@@ -17,7 +17,7 @@ TEST_F(EffectDepthTest, InitAsksForTheTextureAtTheCreatorsSize) {
     EXPECT_EQ(mark.kind, 0);
     ASSERT_NE(mark.texture, nullptr);
     EXPECT_EQ(mark.texture,
-              CTextureManager::Instance()->GetTextureEx(&directX, 4, 4, CEffectDepth::kTextureName));
+              CTextureManager::Instance()->GetTextureEx(&directX, 4, 4, "texture/Effect/Depth.bmp"));
     EXPECT_EQ(mark.texture->width, 4);
     EXPECT_NE(mark.texture->texture, 0u);
 }

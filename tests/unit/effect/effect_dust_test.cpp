@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "effect/effect_dust.h"
 #include "platform/random.h"
@@ -54,7 +55,7 @@ TEST_F(EffectDustTest, InitDrawsThirteenNumbersInItsOrder) {
         puff.Init(&directX);
         EXPECT_EQ(GameRand(), c.next) << "Init drew a different count of numbers";
 
-        const char* name = CEffectDust::kTextureNames[c.texture];
+        const std::string name = "texture/Effect/Dust_0" + std::to_string(c.texture) + ".png";
         EXPECT_EQ(puff.texture, CTextureManager::Instance()->GetTextureEx(&directX, 256, 256, name)) << name;
         EXPECT_EQ(puff.alpha, c.alpha);
         EXPECT_EQ(puff.spinDirection, c.spin);
