@@ -1,6 +1,8 @@
 // Input files from arbitrary bytes: the parser refuses a bad line with a message naming the file
-// and the line, or gives events sorted by frame, each from frame 1; those are then played, frame by
-// frame where something happens, and the game's queries asked as the game asks them.
+// and the line, fit for the terminal (no control bytes, however the line was made), or gives events
+// sorted by frame, each from frame 1 to the last a run may reach, with every number in its range;
+// those are then played, frame by frame where something happens, and the game's queries asked as
+// the game asks them.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,11 +16,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (!ParseInputScript(std::string(reinterpret_cast<const char*>(data), size), "fuzz.txt", &events, &error)) {
         if (error.rfind("fuzz.txt:", 0) != 0) __builtin_trap();
+        for (char c : error) {
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) __builtin_trap();
+        }
         return 0;
     }
     for (size_t i = 0; i < events.size(); ++i) {
-        if (events[i].frame < 1 || (i > 0 && events[i].frame < events[i - 1].frame)) __builtin_trap();
-        if (events[i].type == InputEvent::Type::Key && (events[i].vk < 1 || events[i].vk > 0xFE)) __builtin_trap();
+        const InputEvent& e = events[i];
+        if (e.frame < 1 || e.frame > kMaxFrame || (i > 0 && e.frame < events[i - 1].frame)) __builtin_trap();
+        if (e.type == InputEvent::Type::Key && (e.vk < 1 || e.vk > 0xFE)) __builtin_trap();
+        if (e.type == InputEvent::Type::Mouse && (e.dx < -100000 || e.dx > 100000 || e.dy < -100000 || e.dy > 100000))
+            __builtin_trap();
+        if (e.type == InputEvent::Type::PadAxis && (e.dx < -32768 || e.dx > 32767)) __builtin_trap();
     }
     CInputScript script(events);
     for (const InputEvent& event : events) {
