@@ -64,7 +64,7 @@ bool ParseDirection(const std::string& word, bool* down) {
     return true;
 }
 
-// One line without its remark; false with the reason on a bad line, true with nothing for a blank.
+// One line, its remark left off: false with the reason on a bad line, true with nothing for a blank.
 bool ParseLine(std::string_view text, std::vector<InputEvent>* out, std::string* why) {
     std::istringstream in(std::string(text.substr(0, text.find('#'))));
     std::vector<std::string> words;
@@ -180,11 +180,9 @@ bool ParseInputScript(const std::string& text, const std::string& name, std::vec
         if (!good) return;
         std::string why;
         if (line.size() > kMaxTextLine) why = LineTooLong(line.size());
-        else if (!ParseLine(line, out, &why)) good = false;
-        if (!why.empty()) {
-            good = false;
-            *error = name + ":" + std::to_string(number) + ": " + why;
-        }
+        if (why.empty() && ParseLine(line, out, &why)) return;
+        good = false;
+        *error = name + ":" + std::to_string(number) + ": " + why;
     });
     if (!good) return false;
     std::stable_sort(out->begin(), out->end(),

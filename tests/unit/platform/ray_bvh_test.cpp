@@ -395,6 +395,18 @@ TEST(RayBvh, DegenerateMeshesKeepTheTreeWithinItsDepth) {
         }
         meshes.push_back({"heaps", m, 500});
     }
+    {
+        // Faces sharing one corner, each half as large again as the last, from a hundredth of a
+        // unit to 10^17: every split peels the few largest off, and the boxes' areas run up to
+        // where a float overflows.
+        Mesh m;
+        const uint16_t corner = m.Vertex(0, 0, 0);
+        for (int f = 0; f < 110; ++f) {
+            const float size = 0.01f * std::pow(1.5f, static_cast<float>(f));
+            m.Add(corner, m.Vertex(size, 0, 0), m.Vertex(0, size, size * 0.5f));
+        }
+        meshes.push_back({"nested, growing", m, 500});
+    }
     Rng rng(77);
     for (const Named& named : meshes) {
         const Mesh& m = named.mesh;
