@@ -42,7 +42,7 @@ rows=(
   "room line too long|sed -i \"${DUST}s/\$/ \$(long_line 100000 x)/\" $ROOM|@/$ROOM:$DUST: the line is 1000|0"
   "room old Mac line ends|sed -i '${DUST}s/pos([^)]*)/pos(1,2)/' $ROOM && tr '\\n' '\\r' <$ROOM >r && mv r $ROOM|@/$ROOM:$DUST: \"dust,\" record: pos: needs three numbers x,y,z, not 2 in \"1,2\"|0"
   "room control bytes|sed -i '${DUST}s/pos([^)]*)/pos(\\x1b[2J\\x1b]0;x\\x07,0,0)/' $ROOM|@/$ROOM:$DUST: \"dust,\" record: pos: \"?[2J?]0;x?\" is not a number|0"
-  "room crowded|yes 'books, num(999) rot(1) pos(0,0,0) ang(0,0,0)' | head -n 1000 >>$ROOM|@/$ROOM:$(( $(wc -l <"$data/$ROOM") + 17 )): the room reaches 16384 objects, the most one room may hold|0"
+  "room crowded|for i in \$(seq 1000); do echo 'books, num(999) rot(1) pos(0,0,0) ang(0,0,0)'; done >>$ROOM|@/$ROOM:$(( $(wc -l <"$data/$ROOM") + 17 )): the room reaches 16384 objects, the most one room may hold|0"
   "room wrong index|sed -i '${POINT}s/nextloom([0-9]*)/nextloom(7)/' $ROOM|@/$SCENE:7: \"change,\": the check point's nextloom(7) names no room|0"
   "scenario missing|rm $SCENE|@/$SCENE: file not found; the scenario is empty|0"
   "scenario empty|: >$SCENE|@/$SCENE: no command in the file; the scenario does nothing|0"
