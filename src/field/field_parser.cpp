@@ -233,13 +233,13 @@ size_t FieldParse::ObjectsBuilt() const {
 
 size_t FieldParse::RoomLeft() const {
     const size_t built = ObjectsBuilt();
-    return built < kMaxRoomObjects ? kMaxRoomObjects - built : 0;
+    return built < maxObjects ? maxObjects - built : 0;
 }
 
 void FieldParse::ReportFull() {
     if (full) return;
     full = true;
-    Report("the room reaches " + std::to_string(kMaxRoomObjects) +
+    Report("the room reaches " + std::to_string(maxObjects) +
            " objects, the most one room may hold: nothing past them is built, from this line to the end of the file");
 }
 
@@ -299,8 +299,10 @@ bool ReadFieldFile(CDirectX* device, const std::string& fileName, IFieldRoom* ro
     return true;
 }
 
-void ReadFieldText(CDirectX* device, const std::string& text, const std::string& fileName, IFieldRoom* room) {
+void ReadFieldText(CDirectX* device, const std::string& text, const std::string& fileName, IFieldRoom* room,
+                   size_t maxObjects) {
     FieldParse parse{device, room, fileName};
+    parse.maxObjects = maxObjects;
     parse.objectsAtStart = CObjectManager::Instance()->objects.size();
     // Files saved on any system read alike: LF, CR LF or a lone CR ends a line.
     ForEachTextLine(text, [&parse](std::string_view line, int number) {

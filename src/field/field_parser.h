@@ -102,7 +102,8 @@ struct FieldParse {
     int lineNumber = 0;
     std::set<std::string> reportedUnavailable;  // record kinds already reported as not in the game yet
     size_t objectsAtStart = 0;  // the world list's length before the file was read
-    bool full = false;  // the file has built kMaxRoomObjects objects (and said so)
+    size_t maxObjects = kMaxRoomObjects;  // the fuzz target reads with a smaller one
+    bool full = false;  // the file has built maxObjects objects (and said so)
     int roomRecordLine = 0;  // the line of the "field," record built, 0 before the first
 
     // "<file>:N: <what>" on stderr (resource/data_report.h).
@@ -141,5 +142,7 @@ void ParseLine(FieldParse& parse, const std::string& line);
 // Reads a room file line by line. A file that cannot be read (missing, a folder, ...) makes nothing
 // and says so; returns whether it could be read.
 bool ReadFieldFile(CDirectX* device, const std::string& fileName, IFieldRoom* room);
-// The same on text already in memory; `fileName` names it in messages.
-void ReadFieldText(CDirectX* device, const std::string& text, const std::string& fileName, IFieldRoom* room);
+// The same on text already in memory; `fileName` names it in messages. `maxObjects` is the bound
+// on the world objects the text may build.
+void ReadFieldText(CDirectX* device, const std::string& text, const std::string& fileName, IFieldRoom* room,
+                   size_t maxObjects = kMaxRoomObjects);
