@@ -357,7 +357,7 @@ void CheckScenario(const ScenarioOwner& owner, const std::optional<Box>& room) {
         if (!DataPath(owner.event, &path)) return;
     }
     if (!ReadDataFile(path, &text, &error)) {
-        ReportDataProblemAt(owner.file, owner.line, "event(" + owner.event + "): " + error);
+        ReportDataProblemAt(owner.file, owner.line, "event(" + Printable(owner.event) + "): " + error);
         return;
     }
     const std::pair<std::string, bool> key{owner.event, owner.checkPoint};
