@@ -221,12 +221,20 @@ const std::vector<CheckCase>& Cases() {
         {"walks_side_by_side",
          [](Texts& t) { t.scenario += Repeated("playermove,frame(20),angle(90)", 1000); },
          {{"Field/Labo.txt@point,", "event(Event/Labo_00.txt): its \"playermove,\" walks carry the player from (0,1.2,27) to ("}}},
-        // Walks one after another add up as well.
+        // Walks one after another add up as well: a scene of 5,000 frames without a room change,
+        // a walk of 3 units every 60 frames.
         {"walks_in_a_row",
          [](Texts& t) {
-             for (int frame = 21; frame < 140; frame += 2) t.scenario += "playermove,frame(" + std::to_string(frame) + "),angle(-90)\n";
+             t.scenario = "end,frame(5000)\n";
+             for (int frame = 0; frame < 5000; frame += 60) t.scenario += "playermove,frame(" + std::to_string(frame) + "),angle(-90)\n";
          },
          {{"Field/Labo.txt@point,", "event(Event/Labo_00.txt): its \"playermove,\" walks carry the player from (0,1.2,27) to ("}}},
+        {"walks_in_a_row_that_stay_inside",
+         [](Texts& t) {
+             t.scenario = "end,frame(5000)\n";
+             for (int frame = 0; frame < 300; frame += 60) t.scenario += "playermove,frame(" + std::to_string(frame) + "),angle(-90)\n";
+         },
+         {}},
         // After the room change the player walks in the next room, from its start.
         {"walks_after_the_room_change",
          [](Texts& t) { t.scenario += Repeated("playermove,frame(150),angle(90)", 1000); },
