@@ -1,7 +1,5 @@
 #include "app/scene_game.h"
 
-#include <optional>
-
 #include "app/directx.h"
 #include "app/scene_manager.h"
 #include "audio/sound_manager.h"
@@ -89,25 +87,6 @@ void SceneGame::Init(SceneContext* context) {
     SetCursorPos(320, 240);
 }
 
-void SceneGame::DrawObjects(SceneContext* context) {
-    CObjectManager* objects = CObjectManager::Instance();
-    std::optional<size_t> cover;  // the last screen object that hides all drawn before it
-    for (size_t i = 0; i < objects->screenObjects.size(); ++i)
-        if (objects->screenObjects[i]->HidesTheFrame()) cover = i;
-    if (cover && context && context->directX && context->directX->device) {
-        // What the manager leaves out below, in its order and with its lighting switches. Indexed
-        // loops: an object that spawns another while drawing must not invalidate the walk.
-        CDirectX::DiscardDraws discard(context->directX);
-        IRenderDevice* device = context->directX->device;
-        device->SetRenderState(D3DRS_LIGHTING, 1);
-        for (size_t i = 0; i < objects->objects.size(); ++i) objects->objects[i]->Draw(context);
-        device->SetRenderState(D3DRS_LIGHTING, 0);
-        for (size_t i = 0; i < *cover && i < objects->screenObjects.size(); ++i)
-            objects->screenObjects[i]->Draw(context);
-    }
-    objects->Draw(context);
-}
-
 void SceneGame::ViewFromActiveCamera(SceneContext* context) {
     CCameraBase* camera = CCameraManager::Instance()->active;
     if (!camera) return;
@@ -139,7 +118,7 @@ int SceneGame::Update(SceneContext* context) {
     fadeSprite->red = fadeSprite->green = fadeSprite->blue = 0;
 
     CSoundManager::Instance()->Update();
-    DrawObjects(context);
+    CObjectManager::Instance()->Draw(context);
     if (auto* player = dynamic_cast<CPlayer*>(CObjectManager::Instance()->GetPlayer()); player && player->shadow)
         player->shadow->Draw(context);
     fadeSprite->Draw();

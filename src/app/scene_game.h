@@ -18,14 +18,6 @@ public:
     int Update(SceneContext* context) override;
     void Release(SceneContext* context) override;
 
-    // Draws both object lists as a frame of this scene does. Behind a screen object that hides the
-    // whole frame (the black screen at the end of a fade) the object manager draws nothing of what
-    // lies under it; those objects are first drawn here onto a device that drops the pictures, so
-    // what they work out while drawing (the dust's spin, the hand fan's pose that a new wind ribbon
-    // starts from, where a shadow lies and how big) goes on under the black screen as it would in
-    // sight.
-    static void DrawObjects(SceneContext* context);
-
     // The room the game starts in (the --room development flag); 0 is the laboratory.
     static void SetStartRoom(int index) { startRoom_ = index; }
 

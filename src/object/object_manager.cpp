@@ -148,16 +148,23 @@ void CObjectManager::UpdateScreenList() {
 
 // Indexed loops: an object that spawns another while drawing must not invalidate the walk.
 void CObjectManager::Draw(SceneContext* context) {
-    IRenderDevice* device = context && context->directX ? context->directX->device : nullptr;
-    // What a screen object hides wholly (the black screen at the end of a fade) is not drawn: on a
-    // software rasteriser the world behind it costs as much as one that shows.
+    CDirectX* directX = context ? context->directX : nullptr;
+    // What a screen object hides wholly (the black screen at the end of a fade) reaches no picture:
+    // on a software rasteriser the world behind it costs as much as one that shows. It is still
+    // drawn, onto a device that keeps the states and drops the pictures, since objects work things
+    // out while they draw (the dust's spin, the hand fan's pose, where the shadows lie).
     std::optional<size_t> cover;  // the last screen object that hides all drawn before it
     for (size_t i = 0; i < screenObjects.size(); ++i)
         if (screenObjects[i]->HidesTheFrame()) cover = i;
-    if (device) device->SetRenderState(D3DRS_LIGHTING, 1);
-    if (!cover)
+    {
+        std::optional<CDirectX::DiscardDraws> hidden;
+        if (cover && directX && directX->device) hidden.emplace(directX);
+        IRenderDevice* device = directX ? directX->device : nullptr;
+        if (device) device->SetRenderState(D3DRS_LIGHTING, 1);
         for (size_t i = 0; i < objects.size(); ++i) objects[i]->Draw(context);
-    if (device) device->SetRenderState(D3DRS_LIGHTING, 0);
+        if (device) device->SetRenderState(D3DRS_LIGHTING, 0);
+        for (size_t i = 0; i < cover.value_or(0) && i < screenObjects.size(); ++i) screenObjects[i]->Draw(context);
+    }
     for (size_t i = cover.value_or(0); i < screenObjects.size(); ++i) screenObjects[i]->Draw(context);
 }
 

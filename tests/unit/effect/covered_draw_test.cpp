@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/scene_game.h"
 #include "app/scene_manager.h"
 #include "app/trace.h"
 #include "effect/effect_dust.h"
@@ -148,7 +147,7 @@ protected:
             player->rotation.y += 7;  // the hand, and the fan in it, swing round
             Frame();
             recorder.ClearRecords();
-            SceneGame::DrawObjects(&context);
+            CObjectManager::Instance()->Draw(&context);
             Drawn counts;
             for (const DrawRecord& r : recorder.records) {
                 counts.meshes += r.kind == DrawRecord::Kind::MeshSubset;
