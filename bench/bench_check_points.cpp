@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "headless_game.h"
 #include "app/scene_game.h"
 #include "app/scene_manager.h"
 #include "audio/sound_manager.h"
@@ -35,12 +36,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class QuietDialogs : public IDialogs {
-public:
-    bool AskYesNo(const std::string&, const std::string&) override { return false; }
-    void ShowError(const std::string&, const std::string&) override {}
-};
 
 // The laboratory's own room file with `count` check points after it, in rows of 100 high above
 // the room's floor (out of the player's reach, so none fires), each leading to room 1 through the
@@ -70,46 +65,6 @@ std::string CrowdedDataFolder(int count) {
     return ec ? std::string() : dir.string();
 }
 
-// The game scene, headless on the recorder device with the virtual clock and no sound, started in
-// the first room of `data`; its destructor undoes it all, so the next one starts afresh.
-class HeadlessGame {
-public:
-    HeadlessGame(const std::string& data, IInput* input) {
-        SetDataFolder(data);
-        services_.headless = true;
-        services_.input = input;
-        services_.clock = clock_.get();
-        services_.sound = sound_.get();
-        services_.dialogs = &dialogs_;
-        services_.hasSeed = true;
-        services_.seed = 1;
-        InstallPlatform(services_);
-        SceneGame::SetStartRoom(0);
-        if (!manager.Startup(SceneManager::FullScreen::No, 1)) problem = "no device";
-    }
-    ~HeadlessGame() {
-        if (!shutDown_) Shutdown();
-        CMeshManager::Instance()->Reset();
-        CTextureManager::Instance()->Reset();
-        CSoundManager::ResetForTests();
-        InstallPlatform(PlatformServices{});
-    }
-    void Shutdown() {
-        manager.Shutdown();
-        shutDown_ = true;
-    }
-
-    const char* problem = nullptr;
-    SceneManager manager;
-
-private:
-    std::unique_ptr<IClock> clock_ = CreateVirtualClock();
-    std::unique_ptr<ISoundDevice> sound_ = CreateSoundDeviceNull(clock_.get());
-    QuietDialogs dialogs_;
-    PlatformServices services_;
-    bool shutDown_ = false;
-};
-
 double MsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -129,7 +84,7 @@ void BM_FirstFrameWithCheckPoints(benchmark::State& state) {
         const int null = open("/dev/null", O_WRONLY);
         if (null >= 0) dup2(null, 1);
         const auto start = std::chrono::steady_clock::now();
-        HeadlessGame game(data, &input);
+        HeadlessGame game(data, &input, 0);
         if (!game.problem) {
             input.BeginFrame(1);
             game.manager.RunFrame();

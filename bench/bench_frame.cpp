@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "headless_game.h"
 #include "app/scene_game.h"
 #include "app/scene_manager.h"
 #include "audio/sound_manager.h"
@@ -31,12 +32,6 @@
 #include "player/player_camera.h"
 
 namespace {
-
-class QuietDialogs : public IDialogs {
-public:
-    bool AskYesNo(const std::string&, const std::string&) override { return false; }
-    void ShowError(const std::string&, const std::string&) override {}
-};
 
 CPlayer* Player() { return dynamic_cast<CPlayer*>(CObjectManager::Instance()->GetPlayer()); }
 
@@ -93,48 +88,6 @@ std::string GimmickDataFolder() {
     }();
     return folder;
 }
-
-// The game scene, headless on the recorder device with the virtual clock and no sound, started in
-// `room` of the data folder `data`; its destructor undoes it all, so the next one starts afresh.
-class HeadlessGame {
-public:
-    HeadlessGame(const std::string& data, IInput* input, int room) {
-        std::error_code ec;
-        if (data.empty() || !std::filesystem::is_directory(std::filesystem::path(data) / "xfile", ec)) {
-            problem = "no generated data";
-            return;
-        }
-        SetDataFolder(data);
-        services_.headless = true;
-        services_.input = input;
-        services_.clock = clock_.get();
-        services_.sound = sound_.get();
-        services_.dialogs = &dialogs_;
-        services_.hasSeed = true;
-        services_.seed = 1;
-        InstallPlatform(services_);
-        SceneGame::SetStartRoom(room);
-        if (!manager.Startup(SceneManager::FullScreen::No, 1)) problem = "no device";
-    }
-    ~HeadlessGame() {
-        manager.Shutdown();
-        // The next run makes a new device: the caches must not hand it the old device's buffers.
-        CMeshManager::Instance()->Reset();
-        CTextureManager::Instance()->Reset();
-        CSoundManager::ResetForTests();
-        InstallPlatform(PlatformServices{});
-        SceneGame::SetStartRoom(0);
-    }
-
-    const char* problem = nullptr;
-    SceneManager manager;
-
-private:
-    std::unique_ptr<IClock> clock_ = CreateVirtualClock();
-    std::unique_ptr<ISoundDevice> sound_ = CreateSoundDeviceNull(clock_.get());
-    QuietDialogs dialogs_;
-    PlatformServices services_;
-};
 
 // `vk` is held from frame 1 and never let go (0 holds nothing); a walker walks round instead.
 // `warmUp` frames run before the measured ones.
