@@ -15,6 +15,7 @@
 
 #include "platform/d3dx_math.h"
 #include "platform/render_device.h"
+#include "platform/render_forwarding.h"
 
 struct PresentParams {
     int backBufferWidth = 0;
@@ -26,31 +27,9 @@ struct PresentParams {
 // device it stands in for, so that device ends up in the state it would have had, and drops every
 // draw (fans, mesh subsets, sprites, text) and clear. Begin, end and present are the frame's
 // owner's business and are dropped too.
-class CDiscardingDevice : public IRenderDevice {
+class CDiscardingDevice : public CForwardingDevice {
 public:
-    explicit CDiscardingDevice(IRenderDevice* target) : target_(target) {}
-
-    void SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) override { target_->SetRenderState(state, value); }
-    uint32_t GetRenderState(D3DRENDERSTATETYPE state) const override { return target_->GetRenderState(state); }
-    void SetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE type, uint32_t value) override {
-        target_->SetTextureStageState(stage, type, value);
-    }
-    void SetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE type, uint32_t value) override {
-        target_->SetSamplerState(sampler, type, value);
-    }
-    void SetFVF(uint32_t fvf) override { target_->SetFVF(fvf); }
-    void SetTransform(D3DTRANSFORMSTATETYPE which, const D3DXMATRIX& m) override { target_->SetTransform(which, m); }
-    D3DXMATRIX GetTransform(D3DTRANSFORMSTATETYPE which) const override { return target_->GetTransform(which); }
-    void SetLight(uint32_t index, const D3DLIGHT9& light) override { target_->SetLight(index, light); }
-    void LightEnable(uint32_t index, bool enable) override { target_->LightEnable(index, enable); }
-    void SetMaterial(const D3DMATERIAL9& material) override { target_->SetMaterial(material); }
-    void SetTexture(uint32_t stage, TextureId texture) override { target_->SetTexture(stage, texture); }
-
-    TextureId CreateTexture(const Image& image) override { return target_->CreateTexture(image); }
-    void ReleaseTexture(TextureId texture) override { target_->ReleaseTexture(texture); }
-    bool GetTextureSize(TextureId texture, int* width, int* height) const override {
-        return target_->GetTextureSize(texture, width, height);
-    }
+    explicit CDiscardingDevice(IRenderDevice* target) : CForwardingDevice(target) {}
 
     void Clear(D3DCOLOR, float) override { ++dropped_; }
     void BeginScene() override {}
@@ -59,25 +38,15 @@ public:
     bool Reset() override { return true; }
 
     void DrawTriangleFan(const EffectVertex*, uint32_t) override { ++dropped_; }
-    MeshBufferId CreateMeshBuffer(const std::vector<MeshVertex>& vertices, const std::vector<uint16_t>& indices,
-                                  const std::vector<MeshSubset>& subsets) override {
-        return target_->CreateMeshBuffer(vertices, indices, subsets);
-    }
-    void ReleaseMeshBuffer(MeshBufferId mesh) override { target_->ReleaseMeshBuffer(mesh); }
     void DrawMeshSubset(MeshBufferId, uint32_t) override { ++dropped_; }
     void DrawSprite(TextureId, const RECT&, const D3DXVECTOR3&, const D3DXMATRIX&, D3DCOLOR) override { ++dropped_; }
     void DrawText(int, int, const std::string&, D3DCOLOR) override { ++dropped_; }
+    // The real device's count (inherited): nothing drawn here reaches it.
 
-    bool ReadFrame(Image* out) override { return target_->ReadFrame(out); }
-    // The real device's count: nothing drawn here reaches it.
-    uint32_t DrawCallsThisFrame() const override { return target_->DrawCallsThisFrame(); }
-
-    IRenderDevice* Target() const { return target_; }
     // Draws and clears dropped so far.
     uint64_t Dropped() const { return dropped_; }
 
 private:
-    IRenderDevice* target_;
     uint64_t dropped_ = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "gl_fixture.h"
 #include "platform/d3dx_math.h"
 #include "platform/random.h"
+#include "platform/render_forwarding.h"
 #include "player/player.h"
 #include "player/player_fan.h"
 #include "resource/texture_manager.h"
@@ -22,51 +23,13 @@ const Rgb kBackground{20, 20, 40};
 
 // Hands every call to the GL device, but ends the device's batch after every fan (any other
 // draw does; one of a mesh that does not exist draws nothing), so each fan is a draw of its own.
-class UnbatchedDevice : public IRenderDevice {
+class UnbatchedDevice : public CForwardingDevice {
 public:
-    explicit UnbatchedDevice(IRenderDevice* inner) : d_(inner) {}
-    void SetRenderState(D3DRENDERSTATETYPE s, uint32_t v) override { d_->SetRenderState(s, v); }
-    uint32_t GetRenderState(D3DRENDERSTATETYPE s) const override { return d_->GetRenderState(s); }
-    void SetTextureStageState(uint32_t st, D3DTEXTURESTAGESTATETYPE t, uint32_t v) override {
-        d_->SetTextureStageState(st, t, v);
-    }
-    void SetSamplerState(uint32_t s, D3DSAMPLERSTATETYPE t, uint32_t v) override {
-        d_->SetSamplerState(s, t, v);
-    }
-    void SetFVF(uint32_t fvf) override { d_->SetFVF(fvf); }
-    void SetTransform(D3DTRANSFORMSTATETYPE w, const D3DXMATRIX& m) override { d_->SetTransform(w, m); }
-    D3DXMATRIX GetTransform(D3DTRANSFORMSTATETYPE w) const override { return d_->GetTransform(w); }
-    void SetLight(uint32_t i, const D3DLIGHT9& l) override { d_->SetLight(i, l); }
-    void LightEnable(uint32_t i, bool e) override { d_->LightEnable(i, e); }
-    void SetMaterial(const D3DMATERIAL9& m) override { d_->SetMaterial(m); }
-    void SetTexture(uint32_t s, TextureId t) override { d_->SetTexture(s, t); }
-    TextureId CreateTexture(const Image& image) override { return d_->CreateTexture(image); }
-    void ReleaseTexture(TextureId t) override { d_->ReleaseTexture(t); }
-    bool GetTextureSize(TextureId t, int* w, int* h) const override { return d_->GetTextureSize(t, w, h); }
-    void Clear(D3DCOLOR c, float z) override { d_->Clear(c, z); }
-    void BeginScene() override { d_->BeginScene(); }
-    void EndScene() override { d_->EndScene(); }
-    bool Present() override { return d_->Present(); }
-    bool Reset() override { return d_->Reset(); }
+    using CForwardingDevice::CForwardingDevice;
     void DrawTriangleFan(const EffectVertex* v, uint32_t n) override {
-        d_->DrawTriangleFan(v, n);
-        d_->DrawMeshSubset(0, 0);
+        target_->DrawTriangleFan(v, n);
+        target_->DrawMeshSubset(0, 0);
     }
-    MeshBufferId CreateMeshBuffer(const std::vector<MeshVertex>& v, const std::vector<uint16_t>& i,
-                                  const std::vector<MeshSubset>& s) override {
-        return d_->CreateMeshBuffer(v, i, s);
-    }
-    void ReleaseMeshBuffer(MeshBufferId m) override { d_->ReleaseMeshBuffer(m); }
-    void DrawMeshSubset(MeshBufferId m, uint32_t s) override { d_->DrawMeshSubset(m, s); }
-    void DrawSprite(TextureId t, const RECT& r, const D3DXVECTOR3& c, const D3DXMATRIX& m, D3DCOLOR k) override {
-        d_->DrawSprite(t, r, c, m, k);
-    }
-    void DrawText(int x, int y, const std::string& s, D3DCOLOR c) override { d_->DrawText(x, y, s, c); }
-    bool ReadFrame(Image* out) override { return d_->ReadFrame(out); }
-    uint32_t DrawCallsThisFrame() const override { return d_->DrawCallsThisFrame(); }
-
-private:
-    IRenderDevice* d_;
 };
 
 // A soft streak: bright along the middle, fading to the top and bottom, see-through at the edges.
