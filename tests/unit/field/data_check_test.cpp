@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "app/data_check.h"
+#include "audio/sound_manager.h"
+#include "field/field_parser.h"
+#include "object/scenery.h"
 #include "platform/clock.h"
 #include "platform/services.h"
 #include "platform/sound_device.h"
@@ -74,6 +77,8 @@ protected:
     void SetUp() override {
         if (!fs::is_regular_file(fs::path(SM_DATA_DIR) / "Field" / "Labo.txt")) GTEST_SKIP() << "no generated data";
         oldFolder_ = DataFolder();
+        savedCreators_.assign(FieldRecordKinds(), FieldRecordKinds() + kFieldRecordKinds);
+        savedPuffFactory_ = CObjectDust::puffFactory;
         clock_ = CreateVirtualClock();
         sound_ = CreateSoundDeviceNull(clock_.get());
         PlatformServices services;
@@ -82,9 +87,16 @@ protected:
         services.sound = sound_.get();
         InstallPlatform(services);
     }
+    // The check builds field managers, which plug the check point and the dust puffs into the
+    // room reader for good, and hands the sound manager this case's sound device: all of it is
+    // put back as it was, so a later case in the same process reads rooms, opens data files and
+    // plays sounds as if no check had run.
     void TearDown() override {
+        CSoundManager::ResetForTests();
         InstallPlatform(PlatformServices{});
-        if (!oldFolder_.empty()) SetDataFolder(oldFolder_);
+        std::copy(savedCreators_.begin(), savedCreators_.end(), FieldRecordKinds());
+        CObjectDust::puffFactory = savedPuffFactory_;
+        SetDataFolder(oldFolder_);
         if (!dir_.empty()) fs::remove_all(dir_);
     }
 
@@ -117,6 +129,8 @@ protected:
     void Run(std::initializer_list<const char*> groups);
 
     std::string oldFolder_;
+    std::vector<FieldRecordKind> savedCreators_;
+    DustPuffFactory savedPuffFactory_ = nullptr;
     fs::path dir_;
     std::unique_ptr<IClock> clock_;
     std::unique_ptr<ISoundDevice> sound_;
