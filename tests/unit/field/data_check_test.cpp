@@ -75,10 +75,10 @@ struct CheckCase {
 class DataCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::is_regular_file(fs::path(SM_DATA_DIR) / "Field" / "Labo.txt")) GTEST_SKIP() << "no generated data";
         oldFolder_ = DataFolder();
         savedCreators_.assign(FieldRecordKinds(), FieldRecordKinds() + kFieldRecordKinds);
         savedPuffFactory_ = CObjectDust::puffFactory;
+        if (!fs::is_regular_file(fs::path(SM_DATA_DIR) / "Field" / "Labo.txt")) GTEST_SKIP() << "no generated data";
         clock_ = CreateVirtualClock();
         sound_ = CreateSoundDeviceNull(clock_.get());
         PlatformServices services;
