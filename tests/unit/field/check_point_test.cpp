@@ -51,7 +51,7 @@ TEST_F(CheckPointTest, InitFindsThePlayerAndWaitsUnarmed) {
     EXPECT_EQ(point->player.Get(), player_);
     EXPECT_EQ(point->device, &directX);
     ASSERT_NE(point->mesh, nullptr);
-    EXPECT_EQ(point->mesh->fileName, CFieldChangeCheckPoint::kMeshName);
+    EXPECT_EQ(point->mesh->fileName, "xfile/Field/CheckPoint.x");
     EXPECT_EQ(point->touchRadius, 2.0f);
     point->Draw(&context);
     EXPECT_TRUE(recorder.records.empty());  // the mesh is never drawn

@@ -70,8 +70,8 @@ protected:
     }
 
     TempMeshDir meshes_{"population",
-                        {kBookMeshName, CObjectCage::kMeshName, CObjectCage::kHitMeshName, CObjectDust::kMeshName,
-                         CObjectDust::kHitMeshName, "xfile/Object/Desk.x", "xfile/Collision/Desk.x",
+                        {"xfile/Object/Book.x", "xfile/Object/Cage.x", "xfile/Collision/Cage.x", "xfile/Object/Dust.x",
+                         "xfile/Collision/Dust.x", "xfile/Object/Desk.x", "xfile/Collision/Desk.x",
                          "xfile/Field/Room.x", "xfile/Field/Room_Hit.x"}};
     CRenderDeviceRecorder device_;
     CDirectX directX_;
@@ -88,7 +88,7 @@ TEST_F(FieldPopulationTest, BooksStack0Point7ApartTurningByTheirStep) {
         EXPECT_EQ(books[i]->position.x, 2.0f);
         EXPECT_EQ(books[i]->position.z, -4.0f);
         EXPECT_EQ(books[i]->rotation, D3DXVECTOR3(0, expectedYaw[i], 0));
-        EXPECT_EQ(MeshName(books[i]->mesh), kBookMeshName);
+        EXPECT_EQ(MeshName(books[i]->mesh), "xfile/Object/Book.x");
         EXPECT_EQ(books[i]->viewMesh, books[i]->mesh);
         EXPECT_EQ(books[i]->hitCheck, 1);
         EXPECT_EQ(books[i]->hitMesh, nullptr);  // the player walks through books
@@ -137,7 +137,7 @@ TEST_F(FieldPopulationTest, DustPilesAndCagesTakeTheirLineValues) {
     ASSERT_EQ(cages.size(), 1u);
     EXPECT_EQ(cages[0]->scale, D3DXVECTOR3(1, 2, 3));
     EXPECT_EQ(cages[0]->rotation, D3DXVECTOR3(0, 90, 0));
-    EXPECT_EQ(MeshName(cages[0]->hitMesh), CObjectCage::kHitMeshName);
+    EXPECT_EQ(MeshName(cages[0]->hitMesh), "xfile/Collision/Cage.x");
 }
 
 struct CollisionCase {

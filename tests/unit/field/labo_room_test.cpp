@@ -70,9 +70,9 @@ protected:
 };
 
 TEST_F(LaboRoomTest, EveryLineIsUnderstoodAndTheRoomIsFurnished) {
-    const TempMeshDir meshes("labo", {"xfile/Field/Labo.x", "xfile/Field/Labo_Hit.x", kBookMeshName,
-                                      CObjectCage::kMeshName, CObjectCage::kHitMeshName, CObjectDust::kMeshName,
-                                      CObjectDust::kHitMeshName, "xfile/Object/Tank.x", "xfile/Collision/Tank.x",
+    const TempMeshDir meshes("labo", {"xfile/Field/Labo.x", "xfile/Field/Labo_Hit.x", "xfile/Object/Book.x",
+                                      "xfile/Object/Cage.x", "xfile/Collision/Cage.x", "xfile/Object/Dust.x",
+                                      "xfile/Collision/Dust.x", "xfile/Object/Tank.x", "xfile/Collision/Tank.x",
                                       "xfile/Object/FlyBox.x", "xfile/Collision/FlyBox.x",
                                       "xfile/Object/Rust.x", "xfile/Object/Gate.x", "xfile/Field/CheckPoint.x"});
     // Only the kinds whose classes are still missing may speak; once they exist, nothing may.
