@@ -15,6 +15,10 @@
 
 namespace {
 
+// The room files by index, as the data folder holds them.
+const char* const kRoomFileNames[] = {"Field/Labo.txt", "Field/Passage.txt", "Field/Loft.txt", "Field/Swing.txt",
+                                      "Field/Boiler.txt"};
+
 std::string RoomMesh(int index) { return "xfile/Field/Room" + std::to_string(index) + ".x"; }
 std::string RoomHitMesh(int index) { return "xfile/Field/Room" + std::to_string(index) + "_Hit.x"; }
 
@@ -39,7 +43,7 @@ protected:
                                std::to_string(k) + ",1,1)\n";
             text += "player, pos(" + std::to_string(i) + ",0,0) ang(0,0,0)\n";
             for (int b = 0; b <= i; ++b) text += "book, pos(0," + std::to_string(b) + ",0) ang(0,0,0)\n";
-            WriteRoom(CFieldManager::kRoomFiles[i], text);
+            WriteRoom(kRoomFileNames[i], text);
         }
     }
     void TearDown() override {
@@ -65,7 +69,7 @@ protected:
         CFieldManager* manager = new CFieldManager;
         manager->device = &directX;
         manager->hitCheck = 1;
-        manager->ReadFieldFile(&directX, CFieldManager::kRoomFiles[0]);
+        manager->ReadFieldFile(&directX, kRoomFileNames[0]);
         manager->kind = Kind::FieldManager;
         CObjectManager::Instance()->AddObject(manager);
         return manager;
@@ -81,7 +85,7 @@ TEST_F(FieldManagerTest, EachIndexReadsItsRoomFile) {
     CFieldManager* manager = MakeManager();
     EXPECT_EQ(CFieldManager::LastRoomRead(), 0);
     for (int i : {1, 2, 3, 4, 0}) {
-        SCOPED_TRACE(CFieldManager::kRoomFiles[i]);
+        SCOPED_TRACE(kRoomFileNames[i]);
         CObjectManager::Instance()->ClearRoom();
         manager->LoadField(i);
         EXPECT_EQ(CFieldManager::LastRoomRead(), i);
@@ -144,7 +148,7 @@ TEST_F(FieldManagerTest, ARoomChangeKeepsTheSurvivorsFirst) {
 TEST_F(FieldManagerTest, AFileWithoutARoomRecordKeepsTheRoom) {
     CFieldManager* manager = MakeManager();
     manager->LoadField(1);
-    WriteRoom(CFieldManager::kRoomFiles[4], "book, pos(0,0,0) ang(0,0,0)\n");
+    WriteRoom(kRoomFileNames[4], "book, pos(0,0,0) ang(0,0,0)\n");
     testing::internal::CaptureStderr();
     manager->LoadField(4);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -175,7 +179,7 @@ TEST_F(FieldManagerTest, ARoomFileWithoutARoomThatLoadsSaysSo) {
     CFieldManager* manager = MakeManager();
     for (const auto& [text, said] : cases) {
         SCOPED_TRACE(text);
-        WriteRoom(CFieldManager::kRoomFiles[2], text);
+        WriteRoom(kRoomFileNames[2], text);
         CObjectManager::Instance()->ClearRoom();
         testing::internal::CaptureStderr();
         manager->LoadField(2);
@@ -184,11 +188,11 @@ TEST_F(FieldManagerTest, ARoomFileWithoutARoomThatLoadsSaysSo) {
 }
 
 TEST_F(FieldManagerTest, AGameWithoutAFirstRoomDrawsNothing) {
-    std::filesystem::remove(DataFile(CFieldManager::kRoomFiles[0]));
+    std::filesystem::remove(DataFile(kRoomFileNames[0]));
     testing::internal::CaptureStderr();
     CFieldManager* manager = MakeManager();
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find(CFieldManager::kRoomFiles[0]), std::string::npos) << said;
+    EXPECT_NE(said.find(kRoomFileNames[0]), std::string::npos) << said;
     EXPECT_EQ(manager->mesh, nullptr);
     manager->Update();
     manager->Draw(&context);
@@ -219,7 +223,7 @@ TEST_F(FieldManagerTest, DrawsTheRoomAtItsScaleFromTheOrigin) {
 
 // Piles blow CEffectDust puffs and "point," records make check points once a field manager exists.
 TEST_F(FieldManagerTest, TheManagerGivesTheRoomRecordsTheirClasses) {
-    WriteRoom(CFieldManager::kRoomFiles[1],
+    WriteRoom(kRoomFileNames[1],
               "point, pos(0,1,9) ang(0,0,0) scale(1,1,1) nextloom(2) event(e.txt)\n");
     EXPECT_EQ(CObjectDust::puffFactory, nullptr);
     CFieldManager* manager = MakeManager();
