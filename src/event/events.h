@@ -34,10 +34,17 @@ public:
     static constexpr float kStep = 0.05f;
 };
 
-// The two fades share their fields; they differ in direction.
+// Which way a fade or the letter-box bars go: in clears the overlay and brings the bars into
+// sight, out blackens the overlay and takes the bars away.
+enum class EventDirection { In, Out };
+
+// One body for both fades. Coming in starts black and ends by deleting the overlay; going out
+// starts clear and stays black.
 class CEventFade : public CEventBase {
 public:
     void Bind(uintptr_t context) override;
+    void Reset() override;
+    void Update() override;
     CBlackScreen* Screen() const;
 
     CObjectHandle screen;
@@ -45,32 +52,38 @@ public:
     int step = 5;
     int maximum = 255;
     int minimum = 0;
+
+protected:
+    explicit CEventFade(EventDirection direction) : direction(direction) {}
+    int StartAlpha() const { return direction == EventDirection::In ? maximum : minimum; }
+
+    EventDirection direction;
 };
 
 class CEventFadeIn : public CEventFade {
 public:
-    void Bind(uintptr_t context) override;
-    void Reset() override;
-    void Update() override;
+    CEventFadeIn() : CEventFade(EventDirection::In) {}
 };
 
 class CEventFadeOut : public CEventFade {
 public:
-    void Bind(uintptr_t context) override;
-    void Reset() override;
-    void Update() override;
+    CEventFadeOut() : CEventFade(EventDirection::Out) {}
 };
 
-// The two bar events share their fields and their Bind; they differ in the values and the direction.
+// One body for both bar events; the direction gives where the bars start and stop. Bringing the
+// bars in also places them out of sight when reset; taking them away leaves them where they are.
 class CEventBar : public CEventBase {
 public:
     void Bind(uintptr_t context) override;
     void Reset() override;
+    void Update() override;
 
 protected:
-    CEventBar(float upperFromY, float upperToY, float lowerFromY, float lowerToY);
+    explicit CEventBar(EventDirection direction);
     void PlaceUpper() const;
     void PlaceLower() const;
+
+    EventDirection direction;
 
 public:
     CObjectHandle upperBar;
@@ -84,15 +97,12 @@ public:
 
 class CEventFadeInBar : public CEventBar {
 public:
-    CEventFadeInBar() : CEventBar(-20.0f, 20.0f, 500.0f, 460.0f) {}
-    void Reset() override;  // also places the bars out of sight
-    void Update() override;
+    CEventFadeInBar() : CEventBar(EventDirection::In) {}
 };
 
 class CEventFadeOutBar : public CEventBar {
 public:
-    CEventFadeOutBar() : CEventBar(20.0f, -20.0f, 460.0f, 500.0f) {}
-    void Update() override;
+    CEventFadeOutBar() : CEventBar(EventDirection::Out) {}
 };
 
 class CEventPlayerWalk : public CEventBase {

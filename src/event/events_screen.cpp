@@ -52,58 +52,76 @@ void CEventCameraWork::Update() {
 
 // --- fades ------------------------------------------------------------------------------------
 
-void CEventFade::Bind(uintptr_t) { screen.Set(FirstOverlay(Kind::BlackScreen)); }
+void CEventFade::Bind(uintptr_t) {
+    screen.Set(FirstOverlay(Kind::BlackScreen));
+    alpha = StartAlpha();
+}
 
 CBlackScreen* CEventFade::Screen() const { return screen.As<CBlackScreen>(); }
 
-void CEventFadeIn::Bind(uintptr_t context) {
-    CEventFade::Bind(context);
-    alpha = maximum;
-}
-
-void CEventFadeIn::Reset() {
-    alpha = maximum;
+void CEventFade::Reset() {
+    alpha = StartAlpha();
     done = 0;
 }
 
-// 255, 250, ..., 0 over 52 updates; the overlay is then deleted by the object manager.
-void CEventFadeIn::Update() {
+// In: 255, 250, ..., 0 over 52 updates; the overlay is then deleted by the object manager.
+// Out: 0, 5, ..., 255 over 52 updates; the overlay stays.
+void CEventFade::Update() {
     CBlackScreen* shown = Screen();
     if (!shown) return;
     shown->alpha = alpha;
-    alpha -= step;
-    if (alpha < minimum) {
-        alpha = minimum;
-        done = 1;
-        shown->dead = 1;
-    }
-}
-
-void CEventFadeOut::Bind(uintptr_t context) {
-    CEventFade::Bind(context);
-    alpha = minimum;
-}
-
-void CEventFadeOut::Reset() {
-    alpha = minimum;
-    done = 0;
-}
-
-void CEventFadeOut::Update() {
-    CBlackScreen* shown = Screen();
-    if (!shown) return;
-    shown->alpha = alpha;
-    alpha += step;
-    if (alpha > maximum) {
-        alpha = maximum;
-        done = 1;
+    if (direction == EventDirection::In) {
+        alpha -= step;
+        if (alpha < minimum) {
+            alpha = minimum;
+            done = 1;
+            shown->dead = 1;
+        }
+    } else {
+        alpha += step;
+        if (alpha > maximum) {
+            alpha = maximum;
+            done = 1;
+        }
     }
 }
 
 // --- bars -------------------------------------------------------------------------------------
 
-CEventBar::CEventBar(float upperFromY, float upperToY, float lowerFromY, float lowerToY)
-    : upperFrom(upperFromY), upperTo(upperToY), lowerFrom(lowerFromY), lowerTo(lowerToY) {}
+namespace {
+
+// Where the bars stand on screen in sight and out of sight: each travels 40 pixels.
+constexpr float kUpperShown = 20.0f, kUpperHidden = -20.0f;
+constexpr float kLowerShown = 460.0f, kLowerHidden = 500.0f;
+
+// Moves y by step, down the screen or up it, towards to; true on the update that reaches (or
+// passes) it, which leaves y at to.
+bool Approach(float& y, float step, bool down, float to) {
+    if (down) {
+        y += step;
+        if (y >= to) {
+            y = to;
+            return true;
+        }
+    } else {
+        y -= step;
+        if (y <= to) {
+            y = to;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+CEventBar::CEventBar(EventDirection direction) : direction(direction) {
+    const bool in = direction == EventDirection::In;
+    upperFrom = in ? kUpperHidden : kUpperShown;
+    upperTo = in ? kUpperShown : kUpperHidden;
+    lowerFrom = in ? kLowerHidden : kLowerShown;
+    lowerTo = in ? kLowerShown : kLowerHidden;
+}
 
 void CEventBar::Bind(uintptr_t) {
     upperBar.Set(FirstOverlay(Kind::UpperBar));
@@ -115,6 +133,10 @@ void CEventBar::Reset() {
     upperY = upperFrom;
     lowerY = lowerFrom;
     done = 0;
+    if (direction == EventDirection::In) {
+        PlaceUpper();
+        PlaceLower();
+    }
 }
 
 void CEventBar::PlaceUpper() const {
@@ -131,41 +153,13 @@ void CEventBar::PlaceLower() const {
     }
 }
 
-void CEventFadeInBar::Reset() {
-    CEventBar::Reset();
-    PlaceUpper();
-    PlaceLower();
-}
-
-// Both bars travel 40 pixels and arrive on the twentieth update.
-void CEventFadeInBar::Update() {
+// Both bars travel 40 pixels and arrive on the twentieth update: in, the upper bar comes down
+// and the lower one up; out, the other way.
+void CEventBar::Update() {
     if (!upperBar && !lowerBar) return;
-    upperY += speed;
-    if (upperY >= upperTo) {
-        upperY = upperTo;
-        done = 1;
-    }
+    const bool in = direction == EventDirection::In;
+    if (Approach(upperY, speed, in, upperTo)) done = 1;
     PlaceUpper();
-    lowerY -= speed;
-    if (lowerY <= lowerTo) {
-        lowerY = lowerTo;
-        done = 1;
-    }
-    PlaceLower();
-}
-
-void CEventFadeOutBar::Update() {
-    if (!upperBar && !lowerBar) return;
-    upperY -= speed;
-    if (upperY <= upperTo) {
-        upperY = upperTo;
-        done = 1;
-    }
-    PlaceUpper();
-    lowerY += speed;
-    if (lowerY >= lowerTo) {
-        lowerY = lowerTo;
-        done = 1;
-    }
+    if (Approach(lowerY, speed, !in, lowerTo)) done = 1;
     PlaceLower();
 }
