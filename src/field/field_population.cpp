@@ -45,12 +45,27 @@ CMeshData* GetMesh(FieldParse& parse, const std::string& name) {
 
 void Add(CObjectBase* object) { CObjectManager::Instance()->AddObject(object); }
 
+// Whether a line's scale is given to what it builds, or only its pos and ang.
+enum class Placing { PosAng, PosAngScale };
+
+// The common shape of a creator: a new T built by its own Init (with the device and any further
+// arguments, such as a mesh name), then placed by the line. The caller sets what is its own and
+// adds it to the world.
+template <class T, class... InitArgs>
+T* InitThenPlace(FieldParse& parse, const FieldRecord& record, Placing placing, const InitArgs&... initArgs) {
+    T* object = new T;
+    object->Init(parse.device, initArgs...);
+    if (placing == Placing::PosAngScale) {
+        PlaceByRecord(object, record);
+    } else {
+        object->position = record.pos;
+        object->rotation = record.ang;
+    }
+    return object;
+}
+
 CObject* MakeBook(FieldParse& parse, const FieldRecord& record) {
-    CObject* book = new CObject;
-    book->Init(parse.device, kBookMeshName);
-    book->position = record.pos;
-    book->rotation = record.ang;
-    return book;
+    return InitThenPlace<CObject>(parse, record, Placing::PosAng, kBookMeshName);
 }
 
 }  // namespace
@@ -152,26 +167,18 @@ void CreateBooks(FieldParse& parse, const FieldRecord& record) {
 }
 
 void CreateDust(FieldParse& parse, const FieldRecord& record) {
-    CObjectDust* dust = new CObjectDust;
-    dust->Init(parse.device);
-    dust->position = record.pos;
-    dust->rotation = record.ang;
-    Add(dust);
+    Add(InitThenPlace<CObjectDust>(parse, record, Placing::PosAng));
 }
 
 void CreateCage(FieldParse& parse, const FieldRecord& record) {
-    CObjectCage* cage = new CObjectCage;
-    cage->Init(parse.device);
-    PlaceByRecord(cage, record);
+    CObjectCage* cage = InitThenPlace<CObjectCage>(parse, record, Placing::PosAngScale);
     cage->hitMesh = GetMesh(parse, CObjectCage::kHitMeshName);
     Add(cage);
 }
 
 // flg1 decides whether the player collides with it at all; only then does "hitcheck" count.
 void CreateSceneryObject(FieldParse& parse, const FieldRecord& record) {
-    CObject* object = new CObject;
-    object->Init(parse.device, record.name);
-    PlaceByRecord(object, record);
+    CObject* object = InitThenPlace<CObject>(parse, record, Placing::PosAngScale, record.name);
     object->hitCheck = record.flg1;
     if (object->hitCheck == 1 && record.hitCheck != "none") object->hitMesh = GetMesh(parse, record.hitCheck);
     Add(object);
@@ -179,25 +186,18 @@ void CreateSceneryObject(FieldParse& parse, const FieldRecord& record) {
 
 // Init makes the box's shadow, which the box keeps; the line then places the box.
 void CreateFlyBox(FieldParse& parse, const FieldRecord& record) {
-    CGimmickFlyBox* box = new CGimmickFlyBox;
-    box->Init(parse.device);
-    PlaceByRecord(box, record);
-    Add(box);
+    Add(InitThenPlace<CGimmickFlyBox>(parse, record, Placing::PosAngScale));
 }
 
 void CreateGate(FieldParse& parse, const FieldRecord& record) {
-    CGimmickGate* gate = new CGimmickGate;
-    gate->Init(parse.device);
-    PlaceByRecord(gate, record);
+    CGimmickGate* gate = InitThenPlace<CGimmickGate>(parse, record, Placing::PosAngScale);
     gate->ondriveName = record.ondrive;
     Add(gate);
 }
 
 // The line's flg1 says whether the fan runs down again once it is no longer blown.
 void CreateFan(FieldParse& parse, const FieldRecord& record) {
-    CGimmickFan* fan = new CGimmickFan;
-    fan->Init(parse.device);
-    PlaceByRecord(fan, record);
+    CGimmickFan* fan = InitThenPlace<CGimmickFan>(parse, record, Placing::PosAngScale);
     fan->noLatch = record.flg1;
     fan->driveName = record.drive;
     fan->eventName = record.event;
