@@ -5,14 +5,7 @@
 # (ROUTE_BUILD=<folder under build/> picks another build):
 #   python3 tools/route/faults.py [name ...]        all of them, or those named
 import math, os, sys; sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from route import Route, Stuck
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-B = os.path.join(ROOT, "build", os.environ.get("ROUTE_BUILD", "release"), "")
-OUT = os.path.join(ROOT, "tests", "replays")
-
-
-def route(room):
-    return Route(B + "silvermoth", B + "data", room=room)
+from route import ROOT, Stuck, plan as route
 
 
 def run_until(r, test, most=300, step=1):
@@ -35,10 +28,10 @@ def wheel_foot():
     r.wait(60)
     r.release("W")
     r.wait(30)
-    r.save(os.path.join(OUT, "room3_wheel_foot.txt"), "3",
-           "Room 3: west along the foot of the still wheel, pressed against the gallery's face under",
-           "its rim, then a jump at x 1.4: the character must not sink into the floor. Planned with",
-           "tools/route/faults.py.")
+    r.save_replay("room3_wheel_foot.txt", "3",
+                  "Room 3: west along the foot of the still wheel, pressed against the gallery's face under",
+                  "its rim, then a jump at x 1.4: the character must not sink into the floor. Planned with",
+                  "tools/route/faults.py.")
 
 
 def jump_at_wheel():
@@ -50,9 +43,9 @@ def jump_at_wheel():
     r.wait(10)
     r.jump()
     r.wait(50)
-    r.save(os.path.join(OUT, "room3_jump_at_wheel.txt"), "3",
-           "Room 3: a standing jump facing the still wheel from (-3, 0.5): the character must not dip",
-           "into the floor. Planned with tools/route/faults.py.")
+    r.save_replay("room3_jump_at_wheel.txt", "3",
+                  "Room 3: a standing jump facing the still wheel from (-3, 0.5): the character must not dip",
+                  "into the floor. Planned with tools/route/faults.py.")
 
 
 def stump_glide(yaw, name, remark):
@@ -64,16 +57,11 @@ def stump_glide(yaw, name, remark):
     r.turn_body(yaw)
     r.press("W")
     run_until(r, lambda p: p[2] >= tip)
-    r.add("key 0x20 down")
-    r.wait(15)
-    r.add("key 0x20 up")
-    r.add("button left down")
-    r.wait(80)
-    r.add("button left up")
+    r.jump(glide=80, hold=15)
     r.wait(60)  # still walking north: off the crate onto the far floor, if it got there
     r.release("W")
     r.wait(60)
-    r.save(os.path.join(OUT, name), "1", *remark)
+    r.save_replay(name, "1", *remark)
 
 
 def into_crate():
@@ -103,15 +91,11 @@ def steps_jump(name, start, yaw, remark):
     r.turn_body(yaw)
     r.press("W")
     r.wait(3)
-    r.jump()
-    r.wait(14)
-    r.add("button left down")
-    r.wait(60)
-    r.add("button left up")
+    r.jump(glide=60, after=14)
     r.wait(10)
     r.release("W")
     r.wait(60)
-    r.save(os.path.join(OUT, name), "0", "never: 0 -20 -10.3 -20 4 3.9", *remark)
+    r.save_replay(name, "0", "never: 0 -20 -10.3 -20 4 3.9", *remark)
 
 
 def steps_south():
@@ -134,15 +118,13 @@ def glide_taps():
     r.wait(40)
     r.jump()
     for _ in range(20):
-        r.add("button left down")
-        r.wait(15)
-        r.add("button left up")
+        r.glide(15)
         r.wait(3)
     r.wait(30)
-    r.save(os.path.join(OUT, "room2_glide_taps.txt"), "2", "never: 2 -20 20 -25 25 3.2",
-           "Room 2: a jump from the start, then the glide button tapped (15 frames down, 3 up) for 360",
-           "frames: one glide a jump, so the character climbs no higher than one glide takes it.",
-           "Planned with tools/route/faults.py.")
+    r.save_replay("room2_glide_taps.txt", "2", "never: 2 -20 20 -25 25 3.2",
+                  "Room 2: a jump from the start, then the glide button tapped (15 frames down, 3 up) for 360",
+                  "frames: one glide a jump, so the character climbs no higher than one glide takes it.",
+                  "Planned with tools/route/faults.py.")
 
 
 def boiler_walk():
@@ -161,12 +143,10 @@ def boiler_walk():
         r.wait(max(0, 70 - (r.frame - start)))
         r.release("W")
         r.wait(12)
-    path = os.path.join(ROOT, "tests", "fixtures", "input_room0_boiler.txt")
-    with open(path, "w") as f:
-        f.write("# Run with --room 0 --seed 3: the player walks round the boiler at (-15, 0, 15), turned 45 degrees,\n"
-                "# and from each of eight sides walks straight into it for 70 frames. Planned with\n"
-                "# tools/route/faults.py boiler_walk.\n")
-        f.write(r.text())
+    r.write(os.path.join(ROOT, "tests", "fixtures", "input_room0_boiler.txt"),
+            "Run with --room 0 --seed 3: the player walks round the boiler at (-15, 0, 15), turned 45 degrees,",
+            "and from each of eight sides walks straight into it for 70 frames. Planned with",
+            "tools/route/faults.py boiler_walk.")
 
 
 PLANS = {f.__name__: f for f in (wheel_foot, jump_at_wheel, into_crate, crate_from_stump, steps_south,

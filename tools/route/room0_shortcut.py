@@ -1,10 +1,8 @@
 # Plans tests/replays/room0_shortcut.txt: the ways past the dust piles that must fail. Run from
 # anywhere after building the release preset.
 import os, sys; sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from route import Route, Stuck
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-B = os.path.join(ROOT, "build", "release", "")
-r = Route(B+"silvermoth", B+"data", room=0)
+from route import Stuck, plan
+r = plan(room=0)
 highest = 0.0
 
 
@@ -18,10 +16,8 @@ for z in (-12, 2):
     r.walk_to(-4, z)
     r.face(-90); r.wait(1)
     r.press("W")
-    while r.pos()[0] > -8:
-        r.wait(2)
-    r.jump(); r.wait(12)
-    r.add("button left down"); r.wait(40); r.add("button left up")
+    r.wait_while(lambda: r.pos()[0] > -8, 2)
+    r.jump(glide=40, after=12)
     r.wait(30); r.release("W"); r.wait(20)
     note_height()
     print("jump at z %g ends at" % z, r.pos())
@@ -41,7 +37,7 @@ print("highest centre", highest, "(the gallery's is 4.1)")
 r.walk_to(0, 12)
 r.walk_to(0, 18.5)
 r.wait(60)
-r.save(os.path.join(ROOT, "tests", "replays", "room0_shortcut.txt"), "0",
-       "Room 0, the laboratory, the short cuts that must fail: running jumps with a glide at the gallery's",
-       "face, and the steps up into the arch of dust without blowing it; the gate stays shut.",
-       "Planned with tools/route/room0_shortcut.py.")
+r.save_replay("room0_shortcut.txt", "0",
+              "Room 0, the laboratory, the short cuts that must fail: running jumps with a glide at the gallery's",
+              "face, and the steps up into the arch of dust without blowing it; the gate stays shut.",
+              "Planned with tools/route/room0_shortcut.py.")
