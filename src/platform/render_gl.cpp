@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/image.h"
-#include "platform/render_recorder.h"
+#include "platform/render_state.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -157,10 +157,7 @@ Letterbox FitFrame(int width, int height) {
 
 // --- lifetime -------------------------------------------------------------------------------
 
-CRenderDeviceGL::CRenderDeviceGL(SDL_Window* window, void* context)
-    : window_(window), context_(context) {
-    state_.renderStates = DefaultRenderStates();
-}
+CRenderDeviceGL::CRenderDeviceGL(SDL_Window* window, void* context) : window_(window), context_(context) {}
 
 std::unique_ptr<CRenderDeviceGL> CRenderDeviceGL::Create(SDL_Window* window, void* context, std::string* error) {
     std::unique_ptr<CRenderDeviceGL> device(new CRenderDeviceGL(window, context));
@@ -323,53 +320,23 @@ std::string CRenderDeviceGL::Describe() const {
 
 // --- state ----------------------------------------------------------------------------------
 
-uint32_t CRenderDeviceGL::FixedState::RenderState(D3DRENDERSTATETYPE state) const { return renderStates.Get(state); }
-
-bool CRenderDeviceGL::FixedState::operator==(const FixedState& other) const {
-    // Bytewise for the plain colour records: equal bytes mean an equal picture, and a difference
-    // in a byte that does not show (a -0 for a 0) only costs one draw call more.
-    return renderStates == other.renderStates && world == other.world && view == other.view &&
-           projection == other.projection && std::memcmp(&material, &other.material, sizeof material) == 0 &&
-           std::memcmp(&light, &other.light, sizeof light) == 0 && lightOn == other.lightOn &&
-           texture == other.texture;
-}
-
 void CRenderDeviceGL::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) {
     state_.renderStates.Set(state, value);
 }
 
 uint32_t CRenderDeviceGL::GetRenderState(D3DRENDERSTATETYPE state) const { return state_.RenderState(state); }
 
-void CRenderDeviceGL::SetTransform(D3DTRANSFORMSTATETYPE which, const D3DXMATRIX& m) {
-    switch (which) {
-        case D3DTS_WORLD: state_.world = m; break;
-        case D3DTS_VIEW: state_.view = m; break;
-        case D3DTS_PROJECTION: state_.projection = m; break;
-    }
-}
+void CRenderDeviceGL::SetTransform(D3DTRANSFORMSTATETYPE which, const D3DXMATRIX& m) { state_.SetTransform(which, m); }
 
-D3DXMATRIX CRenderDeviceGL::GetTransform(D3DTRANSFORMSTATETYPE which) const {
-    switch (which) {
-        case D3DTS_WORLD: return state_.world;
-        case D3DTS_VIEW: return state_.view;
-        case D3DTS_PROJECTION: return state_.projection;
-    }
-    return D3DXMATRIX();
-}
+D3DXMATRIX CRenderDeviceGL::GetTransform(D3DTRANSFORMSTATETYPE which) const { return state_.GetTransform(which); }
 
-void CRenderDeviceGL::SetLight(uint32_t index, const D3DLIGHT9& light) {
-    if (index == 0) state_.light = light;
-}
+void CRenderDeviceGL::SetLight(uint32_t index, const D3DLIGHT9& light) { state_.SetLight(index, light); }
 
-void CRenderDeviceGL::LightEnable(uint32_t index, bool enable) {
-    if (index == 0) state_.lightOn = enable;
-}
+void CRenderDeviceGL::LightEnable(uint32_t index, bool enable) { state_.LightEnable(index, enable); }
 
-void CRenderDeviceGL::SetTexture(uint32_t stage, TextureId texture) {
-    if (stage == 0) state_.texture = texture;
-}
+void CRenderDeviceGL::SetTexture(uint32_t stage, TextureId texture) { state_.SetTexture(stage, texture); }
 
-void CRenderDeviceGL::ApplyStates(const FixedState& state) {
+void CRenderDeviceGL::ApplyStates(const DeviceState& state) {
     if (state.RenderState(D3DRS_ZENABLE)) glEnable(GL_DEPTH_TEST);
     else glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);  // Direct3D's default comparison
@@ -401,7 +368,7 @@ void CRenderDeviceGL::ApplyScreenStates() {
     glDisable(GL_CULL_FACE);
 }
 
-void CRenderDeviceGL::SetShaderState(Source source, const FixedState& state, const D3DXMATRIX& matrix,
+void CRenderDeviceGL::SetShaderState(Source source, const DeviceState& state, const D3DXMATRIX& matrix,
                                      TextureId texture, bool clampTexture) {
     const bool lit = source != Source::Screen && state.RenderState(D3DRS_LIGHTING) != 0;
     SetMatrix(uniforms_[kMatrix], matrix);
@@ -412,7 +379,7 @@ void CRenderDeviceGL::SetShaderState(Source source, const FixedState& state, con
     SetColor(uniforms_[kMatDiffuse], state.material.Diffuse);
     SetColor(uniforms_[kMatAmbient], state.material.Ambient);
     SetColor(uniforms_[kMatEmissive], state.material.Emissive);
-    glUniform1i(uniforms_[kLightOn], state.lightOn);
+    glUniform1i(uniforms_[kLightOn], state.lightEnabled);
     SetColor(uniforms_[kLightDiffuse], state.light.Diffuse);
     SetColor(uniforms_[kLightAmbient], state.light.Ambient);
     // The light's direction is where it travels; N.L wants the way back to it.
@@ -461,7 +428,7 @@ void CRenderDeviceGL::ReleaseTexture(TextureId texture) {
     FlushFans();
     glDeleteTextures(1, &it->second.name);
     textures_.erase(it);
-    if (state_.texture == texture) state_.texture = 0;
+    state_.TextureReleased(texture);
 }
 
 bool CRenderDeviceGL::GetTextureSize(TextureId texture, int* width, int* height) const {
@@ -608,47 +575,25 @@ void CRenderDeviceGL::CountDraw() {
     if (++drawCalls_ % kDrawsPerFlush == 0) glFlush();
 }
 
-// The batch a fan made in the current state joins, opening one beside the others where the
-// order of drawing cannot show; null when the pending fans must be drawn first.
-CRenderDeviceGL::FanBatch* CRenderDeviceGL::BatchForFan() {
-    for (size_t i = 0; i < openBatches_; ++i)
-        if (fanBatches_[i].state == state_) return &fanBatches_[i];
-    if (openBatches_ == 0 || openBatches_ == kMaxOrderFreeBatches || !OrderFree(state_.renderStates) ||
-        !OrderFree(fanBatches_[0].state.renderStates))
-        return nullptr;
-    return OpenBatch();
-}
-
-CRenderDeviceGL::FanBatch* CRenderDeviceGL::OpenBatch() {
-    if (openBatches_ == fanBatches_.size()) fanBatches_.emplace_back();
-    FanBatch& batch = fanBatches_[openBatches_++];
-    batch.state = state_;
-    return &batch;
-}
-
 void CRenderDeviceGL::DrawTriangleFan(const EffectVertex* vertices, uint32_t vertexCount) {
     if (!vertices || vertexCount < 3) return;
-    FanBatch* batch = BatchForFan();
-    if (!batch) {
-        FlushFans();
-        batch = OpenBatch();
-    }
+    bool opened = false;
+    std::vector<EffectVertex>& triangles = fanBatches_.Place(state_, &opened, [this] { FlushFans(); }).payload;
     // The fan's triangles (0, i, i + 1) keep its winding, so culling sees them as it would the fan.
     for (uint32_t i = 1; i + 1 < vertexCount; ++i) {
-        batch->triangles.insert(batch->triangles.end(), {vertices[0], vertices[i], vertices[i + 1]});
+        triangles.insert(triangles.end(), {vertices[0], vertices[i], vertices[i + 1]});
     }
 }
 
 void CRenderDeviceGL::FlushFans() {
-    for (size_t i = 0; i < openBatches_; ++i) {
-        FanBatch& batch = fanBatches_[i];
-        const FixedState& state = batch.state;
-        SetShaderState(Source::Effect, state, state.world * state.view * state.projection, state.texture, false);
+    for (auto& batch : fanBatches_) {
+        const DeviceState& state = batch.state;
+        SetShaderState(Source::Effect, state, state.WorldViewProjection(), state.texture, false);
         ApplyStates(state);
-        DrawStream(batch.triangles.data(), uint32_t(batch.triangles.size()), GL_TRIANGLES);
-        batch.triangles.clear();
+        DrawStream(batch.payload.data(), uint32_t(batch.payload.size()), GL_TRIANGLES);
+        batch.payload.clear();
     }
-    openBatches_ = 0;
+    fanBatches_.Close();
 }
 
 void CRenderDeviceGL::DrawMeshSubset(MeshBufferId id, uint32_t subset) {
@@ -657,7 +602,7 @@ void CRenderDeviceGL::DrawMeshSubset(MeshBufferId id, uint32_t subset) {
     if (it == meshes_.end() || subset >= it->second.subsets.size()) return;
     const MeshSubset& range = it->second.subsets[subset];
     if (range.faceCount == 0) return;
-    SetShaderState(Source::Mesh, state_, state_.world * state_.view * state_.projection, state_.texture, false);
+    SetShaderState(Source::Mesh, state_, state_.WorldViewProjection(), state_.texture, false);
     ApplyStates(state_);
     DrawOnNewFrame(true);
     glBindVertexArray(it->second.vao);

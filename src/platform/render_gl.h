@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/render_device.h"
+#include "platform/render_state.h"
 
 struct SDL_Window;
 
@@ -76,7 +77,7 @@ public:
     void DrawText(int x, int y, const std::string& text, D3DCOLOR color) override;
     bool ReadFrame(Image* out) override;
     // The fans still waiting count as the one call they will be.
-    uint32_t DrawCallsThisFrame() const override { return drawCalls_ + uint32_t(openBatches_); }
+    uint32_t DrawCallsThisFrame() const override { return drawCalls_ + uint32_t(fanBatches_.Count()); }
 
     // "4.5 (Core Profile) Mesa 22.3.6" and the like, for the start-up log.
     std::string Describe() const;
@@ -90,18 +91,6 @@ private:
         uint32_t vao = 0, vbo = 0, ibo = 0;
         std::vector<MeshSubset> subsets;
     };
-    // Everything a draw's picture depends on besides its vertices.
-    struct FixedState {
-        RenderStates renderStates;
-        D3DXMATRIX world, view, projection;
-        D3DMATERIAL9 material;
-        D3DLIGHT9 light;
-        bool lightOn = false;
-        TextureId texture = 0;
-
-        uint32_t RenderState(D3DRENDERSTATETYPE state) const;
-        bool operator==(const FixedState& other) const;
-    };
     // How a draw takes its colour; everything else comes from the device's state.
     enum class Source { Effect, Mesh, Screen };
 
@@ -110,9 +99,9 @@ private:
     bool MakeProgram(std::string* error);
     bool MakeFrameBuffers(std::string* error);
     void MakeStreamBuffer();
-    void ApplyStates(const FixedState& state);
+    void ApplyStates(const DeviceState& state);
     void ApplyScreenStates();
-    void SetShaderState(Source source, const FixedState& state, const D3DXMATRIX& matrix, TextureId texture,
+    void SetShaderState(Source source, const DeviceState& state, const D3DXMATRIX& matrix, TextureId texture,
                         bool clampTexture);
     void DrawStream(const EffectVertex* vertices, uint32_t count, uint32_t mode);
     // Draws the gathered fans, if any, with the state they were made with.
@@ -125,19 +114,10 @@ private:
     void* context_;
     bool clipControl_ = false;
 
-    FixedState state_;
-    // Fans waiting to be drawn, as triangles, with the state they were made in: one batch, or
-    // while every fan is order-free (added, no depth writes) up to kMaxOrderFreeBatches side by side,
-    // one for each state met (the puffs' several pictures, the wind's two-sided ribbons). The
-    // batches' vectors are kept for their memory.
-    struct FanBatch {
-        FixedState state;
-        std::vector<EffectVertex> triangles;
-    };
-    FanBatch* BatchForFan();
-    FanBatch* OpenBatch();
-    std::vector<FanBatch> fanBatches_;
-    size_t openBatches_ = 0;
+    DeviceState state_;
+    // Fans waiting to be drawn, as triangles, with the state they were made in (batched as
+    // FanBatches says: the puffs' several pictures and the wind's two-sided ribbons sit side by side).
+    FanBatches<DeviceState, std::vector<EffectVertex>> fanBatches_;
 
     std::map<TextureId, Texture> textures_;
     std::map<MeshBufferId, MeshBuffer> meshes_;

@@ -1,6 +1,5 @@
 #include "platform/render_recorder.h"
 
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -12,52 +11,11 @@ uint32_t Lookup(const std::map<uint32_t, uint32_t>& map, uint32_t key) {
 
 }  // namespace
 
-const RenderStates& DefaultRenderStates() {
-    // The values a fresh Direct3D 9 device starts with, for the states the game touches.
-    static const RenderStates states = [] {
-        RenderStates d;
-        d.Set(D3DRS_ZENABLE, 1);
-        d.Set(D3DRS_ZWRITEENABLE, 1);
-        d.Set(D3DRS_ALPHABLENDENABLE, 0);
-        d.Set(D3DRS_SRCBLEND, D3DBLEND_ONE);
-        d.Set(D3DRS_DESTBLEND, D3DBLEND_ZERO);
-        d.Set(D3DRS_CULLMODE, D3DCULL_CCW);
-        d.Set(D3DRS_LIGHTING, 1);
-        return d;
-    }();
-    return states;
-}
-
-bool ImageValid(const Image& image) {
-    return image.width > 0 && image.height > 0 &&
-           image.rgba.size() == static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
-}
-
-bool MeshBufferValid(const std::vector<MeshVertex>& vertices, const std::vector<uint16_t>& indices,
-                     const std::vector<MeshSubset>& subsets) {
-    if (vertices.empty() || indices.empty() || indices.size() % 3 != 0) return false;
-    for (uint16_t index : indices) {
-        if (index >= vertices.size()) return false;
-    }
-    const uint64_t faces = indices.size() / 3;
-    for (const MeshSubset& subset : subsets) {
-        if (uint64_t{subset.faceStart} + subset.faceCount > faces) return false;
-    }
-    return true;
-}
-
-uint32_t DrawState::RenderState(D3DRENDERSTATETYPE state) const { return renderStates.Get(state); }
-
 bool DrawState::operator==(const DrawState& other) const {
-    // The colour records bytewise: equal bytes draw alike; a difference that does not show only
-    // splits a batch.
-    return renderStates == other.renderStates && world == other.world && view == other.view &&
-           projection == other.projection && std::memcmp(&material, &other.material, sizeof material) == 0 &&
-           texture == other.texture && lightEnabled == other.lightEnabled &&
-           std::memcmp(&light, &other.light, sizeof light) == 0 && fvf == other.fvf;
+    return DeviceState::operator==(other) && fvf == other.fvf;
 }
 
-CRenderDeviceRecorder::CRenderDeviceRecorder() { state_.renderStates = DefaultRenderStates(); }
+CRenderDeviceRecorder::CRenderDeviceRecorder() = default;
 
 void CRenderDeviceRecorder::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) {
     state_.renderStates.Set(state, value);
@@ -76,30 +34,21 @@ void CRenderDeviceRecorder::SetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYP
 void CRenderDeviceRecorder::SetFVF(uint32_t fvf) { state_.fvf = fvf; }
 
 void CRenderDeviceRecorder::SetTransform(D3DTRANSFORMSTATETYPE which, const D3DXMATRIX& m) {
-    switch (which) {
-        case D3DTS_WORLD: state_.world = m; break;
-        case D3DTS_VIEW: state_.view = m; break;
-        case D3DTS_PROJECTION: state_.projection = m; break;
-    }
+    state_.SetTransform(which, m);
 }
 
 D3DXMATRIX CRenderDeviceRecorder::GetTransform(D3DTRANSFORMSTATETYPE which) const {
-    switch (which) {
-        case D3DTS_WORLD: return state_.world;
-        case D3DTS_VIEW: return state_.view;
-        case D3DTS_PROJECTION: return state_.projection;
-    }
-    return D3DXMATRIX();
+    return state_.GetTransform(which);
 }
 
 void CRenderDeviceRecorder::SetLight(uint32_t index, const D3DLIGHT9& light) {
     lights_[index] = light;
-    if (index == 0) state_.light = light;
+    state_.SetLight(index, light);
 }
 
 void CRenderDeviceRecorder::LightEnable(uint32_t index, bool enable) {
     lightOn_[index] = enable;
-    if (index == 0) state_.lightEnabled = enable;
+    state_.LightEnable(index, enable);
 }
 
 bool CRenderDeviceRecorder::LightEnabled(uint32_t index) const {
@@ -109,9 +58,7 @@ bool CRenderDeviceRecorder::LightEnabled(uint32_t index) const {
 
 void CRenderDeviceRecorder::SetMaterial(const D3DMATERIAL9& material) { state_.material = material; }
 
-void CRenderDeviceRecorder::SetTexture(uint32_t stage, TextureId texture) {
-    if (stage == 0) state_.texture = texture;
-}
+void CRenderDeviceRecorder::SetTexture(uint32_t stage, TextureId texture) { state_.SetTexture(stage, texture); }
 
 uint32_t CRenderDeviceRecorder::TextureStageState(D3DTEXTURESTAGESTATETYPE type) const {
     return Lookup(stageStates_, type);
@@ -127,8 +74,8 @@ TextureId CRenderDeviceRecorder::CreateTexture(const Image& image) {
 }
 
 void CRenderDeviceRecorder::ReleaseTexture(TextureId texture) {
-    if (textures_.erase(texture)) fanBatchOpen_ = false;
-    if (state_.texture == texture) state_.texture = 0;
+    if (textures_.erase(texture)) fanBatches_.Close();
+    state_.TextureReleased(texture);
 }
 
 bool CRenderDeviceRecorder::GetTextureSize(TextureId texture, int* width, int* height) const {
@@ -145,26 +92,26 @@ const Image* CRenderDeviceRecorder::TextureImage(TextureId texture) const {
 }
 
 void CRenderDeviceRecorder::Clear(D3DCOLOR color, float z) {
-    fanBatchOpen_ = false;
+    fanBatches_.Close();
     lastClearColor = color;
     lastClearZ = z;
     ++clearCount;
 }
 
 void CRenderDeviceRecorder::BeginScene() {
-    fanBatchOpen_ = false;
+    fanBatches_.Close();
     drawCallsThisFrame_ = 0;
     records.clear();  // a frame's draws only: a long headless run must not grow without end
     inScene = true;
 }
 
 void CRenderDeviceRecorder::EndScene() {
-    fanBatchOpen_ = false;
+    fanBatches_.Close();
     inScene = false;
 }
 
 bool CRenderDeviceRecorder::Present() {
-    fanBatchOpen_ = false;
+    fanBatches_.Close();
     lastFrameDrawCalls_ = drawCallsThisFrame_;
     ++framesPresented_;
     return true;
@@ -172,25 +119,16 @@ bool CRenderDeviceRecorder::Present() {
 
 void CRenderDeviceRecorder::Record(DrawRecord record) {
     record.state = state_;
-    const bool isFan = record.kind == DrawRecord::Kind::Fan;
-    // As the GL device batches them: a fan joins an open batch made in its state; while every
-    // fan is order-free, up to kMaxOrderFreeBatches batches of different states stay open side by side.
-    int joined = -1;
-    bool beside = false;
-    if (isFan && fanBatchOpen_) {
-        for (const auto& [state, drawCall] : fanBatches_)
-            if (state == state_) joined = int(drawCall);
-        beside = joined < 0 && fanBatches_.size() < kMaxOrderFreeBatches && OrderFree(state_.renderStates) &&
-                 OrderFree(fanBatches_.front().first.renderStates);
-    }
-    if (joined >= 0) {
-        record.drawCall = uint32_t(joined);
+    // Fans go into batches as the GL device draws them; any other draw is a call of its own.
+    if (record.kind == DrawRecord::Kind::Fan) {
+        bool opened = false;
+        auto& batch = fanBatches_.Place(state_, &opened, [] {});
+        if (opened) batch.payload = drawCallsThisFrame_++;
+        record.drawCall = batch.payload;
     } else {
         record.drawCall = drawCallsThisFrame_++;
-        if (isFan && !beside) fanBatches_.clear();
-        if (isFan) fanBatches_.emplace_back(state_, record.drawCall);
+        fanBatches_.Close();
     }
-    fanBatchOpen_ = isFan;
     records.push_back(std::move(record));
 }
 
@@ -222,7 +160,7 @@ const MeshBufferData* CRenderDeviceRecorder::MeshBuffer(MeshBufferId mesh) const
 }
 
 void CRenderDeviceRecorder::DrawMeshSubset(MeshBufferId mesh, uint32_t subset) {
-    fanBatchOpen_ = false;  // whether it draws or not, as on the GL device
+    fanBatches_.Close();  // whether it draws or not, as on the GL device
     const MeshBufferData* data = MeshBuffer(mesh);
     if (!data || subset >= data->subsets.size()) {
         ++rejectedDraws_;
@@ -237,7 +175,7 @@ void CRenderDeviceRecorder::DrawMeshSubset(MeshBufferId mesh, uint32_t subset) {
 
 void CRenderDeviceRecorder::DrawSprite(TextureId texture, const RECT& source, const D3DXVECTOR3& center,
                                        const D3DXMATRIX& transform, D3DCOLOR color) {
-    fanBatchOpen_ = false;
+    fanBatches_.Close();
     if (!TextureImage(texture)) {
         ++rejectedDraws_;
         return;

@@ -17,18 +17,12 @@
 #include <vector>
 
 #include "platform/render_device.h"
+#include "platform/render_state.h"
 
-// The state a draw call was made with.
-struct DrawState {
-    RenderStates renderStates;
-    D3DXMATRIX world, view, projection;
-    D3DMATERIAL9 material;
-    TextureId texture = 0;  // stage 0
-    bool lightEnabled = false;  // light 0
-    D3DLIGHT9 light;  // light 0
+// The state a draw call was made with: the device's state and the vertex format last set.
+struct DrawState : DeviceState {
     uint32_t fvf = 0;
 
-    uint32_t RenderState(D3DRENDERSTATETYPE state) const;
     bool operator==(const DrawState& other) const;
 };
 
@@ -97,7 +91,7 @@ public:
                     D3DCOLOR color) override;
     void DrawText(int x, int y, const std::string& text, D3DCOLOR color) override;
     bool ReadFrame(Image*) override {
-        fanBatchOpen_ = false;
+        fanBatches_.Close();
         return false;
     }
     uint32_t DrawCallsThisFrame() const override { return drawCallsThisFrame_; }
@@ -143,19 +137,9 @@ private:
     uint32_t lastFrameDrawCalls_ = 0;
     uint64_t framesPresented_ = 0;
     uint32_t rejectedDraws_ = 0;
-    bool fanBatchOpen_ = false;  // the last draw was a fan: the batches below are open
-    // The open fan batches: the state each was made in and its draw call (as on the GL device).
-    std::vector<std::pair<DrawState, uint32_t>> fanBatches_;
+    // The open fan batches, each with its draw call, batched as on the GL device.
+    FanBatches<DrawState, uint32_t> fanBatches_;
 };
 
 std::unique_ptr<IRenderDevice> CreateRenderDeviceRecorder();
 
-// What both devices share: the render states a fresh device starts with (Direct3D's defaults),
-// and the checks made before taking a picture or a mesh buffer.
-const RenderStates& DefaultRenderStates();
-// A picture with a size and exactly width x height RGBA pixels.
-bool ImageValid(const Image& image);
-// Mesh buffers: whole triangles, every index names a vertex, every subset's faces lie inside
-// the index list.
-bool MeshBufferValid(const std::vector<MeshVertex>& vertices, const std::vector<uint16_t>& indices,
-                     const std::vector<MeshSubset>& subsets);
