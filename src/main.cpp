@@ -1,6 +1,7 @@
 // Process entry: the start-up in its order, then the frame loop. Each step lives in src/app:
-// startup (flags, data folder, settings), platform_setup (services), main_loop (the trace and
-// screenshot outputs, the frames and the end of the run), scene_setup (the first scene).
+// startup (flags, data folder, settings), platform_setup (the services), main_loop (the trace
+// and screenshot outputs), scene_setup (the first scene), main_loop again (the frames and the
+// end of the run). A step that ends the run early gives back the exit code.
 #include <chrono>
 
 #include "app/main_loop.h"
