@@ -69,16 +69,6 @@ protected:
                 "xfile/Item/Fan.x", "xfile/Item/Motor.x"};
     }
 
-    CGimmickFlyBox* AddBox(const D3DXVECTOR3& at) {
-        auto* box = new CGimmickFlyBox;
-        box->Init(&directX);
-        box->hitMesh = &boxTop;
-        box->position = at;
-        box->scale = D3DXVECTOR3(1, 1, 1);
-        manager->AddObject(box);
-        return box;
-    }
-
     CEffectDust* AddDust(const D3DXVECTOR3& at) {
         auto* dust = new CEffectDust;
         dust->position = at;
@@ -160,7 +150,6 @@ protected:
         return states;
     }
 
-    CMeshData boxTop = FloorQuad(1.0f, 0.5f);
     CMeshData floor = FloorQuad(20.0f, 0.0f);
 };
 

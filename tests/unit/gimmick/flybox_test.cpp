@@ -19,18 +19,6 @@ protected:
         return {"xfile/Object/FlyBox.x", "xfile/Object/Rust.x", "xfile/Collision/FlyBox.x"};
     }
 
-    // A unit box (its top 0.5 above its centre) at `at`, made as the room record makes it.
-    CGimmickFlyBox* AddBox(const D3DXVECTOR3& at) {
-        CGimmickFlyBox* box = new CGimmickFlyBox;
-        box->Init(&directX);
-        box->hitMesh = &boxTop;
-        box->position = at;
-        box->scale = D3DXVECTOR3(1, 1, 1);
-        manager->AddObject(box);
-        return box;
-    }
-
-    CMeshData boxTop = FloorQuad(1.0f, 0.5f);
     CMeshData floor = FloorQuad(20.0f, 0.0f);
 };
 

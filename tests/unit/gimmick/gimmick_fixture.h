@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "gimmick/gimmick_flybox.h"
 #include "object/object_manager.h"
 #include "player/player.h"
 #include "player/player_fan.h"
@@ -72,6 +73,17 @@ protected:
         return room;
     }
 
+    // A unit fly box (its top 0.5 above its centre) at `at`, made as the room record makes it.
+    CGimmickFlyBox* AddBox(const D3DXVECTOR3& at) {
+        auto* box = new CGimmickFlyBox;
+        box->Init(&directX);
+        box->hitMesh = &boxTop;
+        box->position = at;
+        box->scale = D3DXVECTOR3(1, 1, 1);
+        manager->AddObject(box);
+        return box;
+    }
+
     // One game frame as the game scene runs it; the candidates are rebuilt once, on the first.
     void Frame() {
         if (!manager->Collision()) manager->Init(nullptr);
@@ -87,4 +99,5 @@ protected:
 
     CObjectManager* manager = CObjectManager::Instance();
     CPlayerFan handFan;
+    CMeshData boxTop = FloorQuad(1.0f, 0.5f);
 };
