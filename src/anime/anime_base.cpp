@@ -1,6 +1,6 @@
 #include "anime/anime_base.h"
 
-#include "app/directx.h"
+#include "draw/directx.h"
 
 namespace {
 

@@ -12,10 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/directx.h"
 #include "app/scene.h"
 #include "app/scene_title.h"
 #include "audio/sound_manager.h"
+#include "draw/camera.h"
+#include "draw/directx.h"
 #include "event/events.h"
 #include "event/scenario.h"
 #include "field/field_manager.h"
@@ -24,7 +25,6 @@
 #include "object/player_collision.h"
 #include "platform/file_read.h"
 #include "platform/services.h"
-#include "player/camera.h"
 #include "player/player.h"
 #include "player/player_fan.h"
 #include "resource/data_folder.h"

@@ -1,8 +1,8 @@
 #include "app/pause.h"
 
-#include "app/directx.h"
 #include "app/scene_manager.h"
 #include "audio/sound_manager.h"
+#include "draw/directx.h"
 #include "platform/input.h"
 #include "platform/services.h"
 #include "resource/sprite.h"

@@ -1,18 +1,10 @@
-// Scenes and the record handed to every scene operation and every object's Draw.
-// The scene manager owns the two scenes (0 title, 1 game) and the CDirectX.
+// Scenes: the scene manager owns the two (0 title, 1 game) and the CDirectX, and hands each
+// operation the SceneContext (draw/scene_context.h).
 #pragma once
 
 #include <cstdint>
 
-class CDirectX;
-class CPlayerCamera;
-class SceneManager;
-
-struct SceneContext {
-    CDirectX* directX = nullptr;
-    CPlayerCamera* camera = nullptr;  // the player camera, set by the game scene's Init
-    SceneManager* sceneManager = nullptr;
-};
+#include "draw/scene_context.h"
 
 class SceneBase {
 public:

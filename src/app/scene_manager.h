@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "app/directx.h"
 #include "app/scene.h"
+#include "draw/directx.h"
 
 class SceneManager {
 public:

@@ -3,9 +3,9 @@
 #include <iterator>
 #include <string>
 
-#include "app/directx.h"
 #include "app/scene_manager.h"
 #include "audio/sound_manager.h"
+#include "draw/directx.h"
 #include "object/object_manager.h"
 #include "platform/input.h"
 #include "platform/services.h"

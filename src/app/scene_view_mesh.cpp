@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/directx.h"
 #include "app/scene_manager.h"
-#include "resource/mesh_manager.h"
+#include "draw/directx.h"
 #include "platform/services.h"
+#include "resource/mesh_manager.h"
 
 void SceneViewMesh::Init(SceneContext* context) {
     lastFrameTime_ = timeGetTime();

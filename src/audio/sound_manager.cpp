@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "audio/wave_file.h"
+#include "draw/camera.h"
 #include "object/object_base.h"
-#include "player/camera.h"
 #include "resource/data_folder.h"
 #include "resource/data_report.h"
 

@@ -1,7 +1,7 @@
 #include "effect/effect_depth.h"
 
-#include "app/directx.h"
-#include "app/scene.h"
+#include "draw/directx.h"
+#include "draw/scene_context.h"
 #include "effect/effect_draw.h"
 #include "resource/texture_manager.h"
 

@@ -1,10 +1,10 @@
 #include "effect/effect_dust.h"
 
-#include "app/directx.h"
-#include "app/scene.h"
+#include "draw/camera.h"
+#include "draw/directx.h"
+#include "draw/scene_context.h"
 #include "effect/effect_draw.h"
 #include "platform/random.h"
-#include "player/player_camera.h"
 #include "resource/texture_manager.h"
 
 namespace {
@@ -61,7 +61,7 @@ void CEffectDust::Update() {
 
 void CEffectDust::Draw(SceneContext* context) {
     rotation.z += kSpinPerDraw;
-    const CPlayerCamera* camera = context ? context->camera : nullptr;
+    const CCameraBase* camera = context ? context->camera : nullptr;
     D3DXMATRIX spin, pitch, heading;
     D3DXMatrixRotationZ(&spin, rotation.z * spinDirection * kDegToRad);
     D3DXMatrixRotationX(&pitch, (camera ? camera->pitch : 0.0f) * kDegToRad);

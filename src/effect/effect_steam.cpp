@@ -1,11 +1,11 @@
 #include "effect/effect_steam.h"
 
-#include "app/directx.h"
-#include "app/scene.h"
+#include "draw/camera.h"
+#include "draw/directx.h"
+#include "draw/scene_context.h"
 #include "effect/effect_draw.h"
 #include "effect/effect_dust.h"
 #include "platform/random.h"
-#include "player/player_camera.h"
 #include "resource/texture_manager.h"
 
 namespace {
@@ -58,7 +58,7 @@ void CEffectSteam::Update() {
 }
 
 void CEffectSteam::Draw(SceneContext* context) {
-    const CPlayerCamera* camera = context ? context->camera : nullptr;
+    const CCameraBase* camera = context ? context->camera : nullptr;
     D3DXMATRIX s, spin, pitch, heading;
     D3DXMatrixScaling(&s, scale.x, scale.y, 1);
     D3DXMatrixRotationZ(&spin, spinAngle * spinDirection * kDegToRad);

@@ -3,7 +3,7 @@
 // scenario then updates it once a frame from its start frame until it sets `done`, and deletes
 // it with itself. An event is never restarted.
 //
-// The kinds live in events.h. What an event drives it keeps in handles (event/object_handle.h):
+// The kinds live in events.h. What an event drives it keeps in handles (object/object_handle.h):
 // when the thing is gone the event's update does nothing.
 #pragma once
 

@@ -6,8 +6,8 @@
 // scene calls Update on it while it is active; the camera work event (events.h) sets its poses.
 #pragma once
 
+#include "draw/camera.h"
 #include "platform/d3dx_math.h"
-#include "player/camera.h"
 
 class CEventCamera : public CCameraBase {
 public:

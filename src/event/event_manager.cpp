@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "draw/camera.h"
 #include "event/events.h"
 #include "field/check_point.h"
 #include "object/object_manager.h"
 #include "platform/services.h"
-#include "player/camera.h"
 #include "screen/black_overlays.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "event/event_base.h"
-#include "event/object_handle.h"
+#include "object/object_handle.h"
 #include "platform/d3dx_math.h"
 
 class CBlackBar;

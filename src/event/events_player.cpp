@@ -1,11 +1,11 @@
 #include "app/scene.h"
 #include "audio/sound_manager.h"
+#include "draw/camera.h"
 #include "event/event_manager.h"
 #include "event/events.h"
 #include "field/field_manager.h"
 #include "object/object_manager.h"
 #include "player/anime_controller.h"
-#include "player/camera.h"
 #include "player/player.h"
 #include "screen/title_objects.h"
 

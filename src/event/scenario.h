@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "event/event_base.h"
-#include "event/object_handle.h"
+#include "object/object_handle.h"
 
 // Scenario files as read, by the name objects give them: a room's objects may all name the same
 // file (a room of check points does), and one load of the room's scenarios reads each file once.

@@ -9,9 +9,9 @@
 // it starts.
 #pragma once
 
-#include "event/object_handle.h"
 #include "field/field_parser.h"
 #include "object/object_base.h"
+#include "object/object_handle.h"
 
 class CDirectX;
 class CPlayer;

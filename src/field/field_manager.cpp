@@ -1,8 +1,8 @@
 #include "field/field_manager.h"
 
 
-#include "app/directx.h"
-#include "app/scene.h"
+#include "draw/directx.h"
+#include "draw/scene_context.h"
 #include "effect/effect_dust.h"
 #include "field/check_point.h"
 #include "object/scenery.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/directx.h"
-#include "app/scene.h"
 #include "content/shared_data.h"
+#include "draw/directx.h"
+#include "draw/scene_context.h"
 #include "event/event_manager.h"
 #include "object/object_manager.h"
 #include "object/scenery.h"

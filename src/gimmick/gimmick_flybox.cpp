@@ -1,7 +1,7 @@
 #include "gimmick/gimmick_flybox.h"
 
-#include "app/directx.h"
-#include "app/scene.h"
+#include "draw/directx.h"
+#include "draw/scene_context.h"
 #include "effect/effect_shadow.h"
 #include "object/object_manager.h"
 #include "object/player_collision.h"

@@ -1,8 +1,8 @@
 #include "gimmick/gimmick_steam.h"
 
-#include "app/directx.h"
-#include "app/scene.h"
 #include "content/shared_data.h"
+#include "draw/directx.h"
+#include "draw/scene_context.h"
 #include "effect/effect_steam.h"
 #include "object/object_manager.h"
 #include "resource/mesh_manager.h"

@@ -1,7 +1,7 @@
 #include "gimmick/gimmick_upstage.h"
 
-#include "app/directx.h"
-#include "app/scene.h"
+#include "draw/directx.h"
+#include "draw/scene_context.h"
 #include "effect/effect_dust.h"
 #include "object/object_manager.h"
 #include "platform/random.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/directx.h"
-#include "app/scene.h"
 #include "content/shared_data.h"
+#include "draw/directx.h"
+#include "draw/scene_context.h"
 #include "object/object_manager.h"
 #include "object/scenery.h"
 #include "resource/mesh_manager.h"

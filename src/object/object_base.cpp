@@ -1,8 +1,8 @@
 #include "object/object_base.h"
 
+#include "draw/directx.h"
+#include "draw/scene_context.h"
 #include "object/object_manager.h"
-#include "app/directx.h"
-#include "app/scene.h"
 #include "resource/mesh_manager.h"
 
 // The name is copied first: a receiver may rename things while it is being notified.

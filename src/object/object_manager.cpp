@@ -3,9 +3,9 @@
 #include <cmath>
 #include <optional>
 
-#include "app/directx.h"
-#include "app/scene.h"
 #include "audio/sound_manager.h"
+#include "draw/directx.h"
+#include "draw/scene_context.h"
 #include "object/player_collision.h"
 #include "resource/mesh_manager.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/directx.h"
-#include "app/scene.h"
+#include "draw/directx.h"
+#include "draw/scene_context.h"
 #include "object/object_manager.h"
 #include "resource/mesh_manager.h"
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/directx.h"
-#include "app/scene.h"
 #include "audio/sound_manager.h"
+#include "draw/directx.h"
+#include "draw/scene_context.h"
 #include "player/anime_controller.h"
 #include "player/player_camera.h"
 #include "player/player_fan.h"

@@ -11,8 +11,8 @@
 // wind read `yaw`.
 #pragma once
 
+#include "draw/camera.h"
 #include "platform/d3dx_math.h"
-#include "player/camera.h"
 
 class CDirectX;
 class CObjectManager;

@@ -1,12 +1,12 @@
 #include "player/player_fan.h"
 
-#include "app/directx.h"
-#include "app/scene.h"
 #include "content/shared_data.h"
-#include "effect/fan_wind.h"
+#include "draw/directx.h"
+#include "draw/scene_context.h"
 #include "object/object_manager.h"
 #include "platform/random.h"
 #include "platform/services.h"
+#include "player/fan_wind.h"
 #include "player/player.h"
 #include "resource/mesh_manager.h"
 

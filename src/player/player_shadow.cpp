@@ -1,7 +1,7 @@
 #include "player/player_shadow.h"
 
-#include "app/directx.h"
-#include "app/scene.h"
+#include "draw/directx.h"
+#include "draw/scene_context.h"
 #include "effect/effect_draw.h"
 #include "player/player.h"
 #include "resource/texture_manager.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/directx.h"
+#include "draw/directx.h"
 #include "platform/file_read.h"
 #include "platform/services.h"
 #include "platform/xfile.h"

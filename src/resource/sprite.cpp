@@ -1,6 +1,6 @@
 #include "resource/sprite.h"
 
-#include "app/directx.h"
+#include "draw/directx.h"
 #include "resource/texture_manager.h"
 
 void CSprite::Create(IRenderDevice* device) {

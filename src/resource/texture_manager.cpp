@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/directx.h"
+#include "draw/directx.h"
 #include "platform/image.h"
 #include "resource/data_folder.h"
 #include "resource/data_report.h"

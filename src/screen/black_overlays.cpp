@@ -1,6 +1,6 @@
 #include "screen/black_overlays.h"
 
-#include "app/directx.h"
+#include "draw/directx.h"
 #include "resource/texture_manager.h"
 
 namespace {

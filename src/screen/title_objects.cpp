@@ -1,7 +1,7 @@
 #include "screen/title_objects.h"
 
-#include "app/directx.h"
-#include "app/scene.h"
+#include "draw/directx.h"
+#include "draw/scene_context.h"
 #include "platform/random.h"
 
 namespace {

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "app/scene.h"
+#include "draw/camera.h"
 #include "event/event_camera.h"
 #include "event/event_manager.h"
 #include "event/events.h"
 #include "field/check_point.h"
 #include "object/object_manager.h"
-#include "player/camera.h"
 #include "player/player.h"
 #include "resource/data_folder.h"
 #include "screen/black_overlays.h"

@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/directx.h"
-#include "app/scene.h"
-#include "effect/fan_wind.h"
+#include "draw/directx.h"
+#include "draw/scene_context.h"
 #include "gl_fixture.h"
 #include "platform/d3dx_math.h"
 #include "platform/random.h"
 #include "platform/render_forwarding.h"
+#include "player/fan_wind.h"
 #include "player/player.h"
 #include "player/player_fan.h"
 #include "resource/texture_manager.h"

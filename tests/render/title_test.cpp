@@ -3,9 +3,9 @@
 // the letter colour, and the last frame of the fade after a click is black.
 #include <memory>
 
-#include "app/directx.h"
 #include "app/scene_title.h"
 #include "audio/sound_manager.h"
+#include "draw/directx.h"
 #include "gl_fixture.h"
 #include "object/object_manager.h"
 #include "platform/clock.h"

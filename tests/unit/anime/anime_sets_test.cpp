@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "anime/anime_sets.h"
-#include "app/directx.h"
+#include "draw/directx.h"
 #include "platform/render_recorder.h"
 #include "player/player.h"
 #include "unit/anime/pose_compare.h"

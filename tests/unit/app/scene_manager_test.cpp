@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "app/directx.h"
 #include "audio/sound_manager.h"
+#include "draw/directx.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/input_script.h"

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "draw/camera.h"
 #include "object/object_base.h"
 #include "platform/clock.h"
 #include "platform/sound_null.h"
-#include "player/camera.h"
 #include "unit/audio/wave_bytes.h"
 
 namespace {

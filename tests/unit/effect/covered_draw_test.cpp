@@ -13,9 +13,9 @@
 #include "app/trace.h"
 #include "effect/effect_dust.h"
 #include "effect/effect_shadow.h"
-#include "effect/fan_wind.h"
 #include "gimmick/gimmick_flybox.h"
 #include "platform/random.h"
+#include "player/fan_wind.h"
 #include "unit/gimmick/gimmick_fixture.h"
 
 namespace {

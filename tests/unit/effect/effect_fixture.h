@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/directx.h"
-#include "app/scene.h"
+#include "draw/directx.h"
+#include "draw/scene_context.h"
 #include "field/field_parser.h"
 #include "object/object_manager.h"
 #include "object/scenery.h"

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <string>
 
+#include "draw/camera.h"
 #include "event/event_camera.h"
 #include "event/event_manager.h"
 #include "event/events.h"
 #include "field/check_point.h"
-#include "player/camera.h"
 #include "screen/black_overlays.h"
 #include "unit/effect/effect_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/directx.h"
+#include "draw/directx.h"
 #include "field/field_parser.h"
 #include "field/field_population.h"
 #include "object/object_manager.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/directx.h"
+#include "draw/directx.h"
 #include "field/field_parser.h"
 #include "field/field_population.h"
 #include "object/object_manager.h"

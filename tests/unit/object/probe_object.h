@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/directx.h"
-#include "app/scene.h"
+#include "draw/directx.h"
+#include "draw/scene_context.h"
 #include "object/object_base.h"
 
 struct ProbeLog {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/directx.h"
-#include "app/scene.h"
+#include "draw/directx.h"
+#include "draw/scene_context.h"
 #include "object/object_manager.h"
 #include "object/scenery.h"
 #include "platform/render_recorder.h"

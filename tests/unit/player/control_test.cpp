@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/directx.h"
+#include "anime/anime_sets.h"
 #include "audio/sound_manager.h"
+#include "draw/directx.h"
 #include "effect/effect_dust.h"
 #include "object/object_manager.h"
 #include "object/scenery.h"
@@ -24,11 +25,10 @@
 #include "platform/render_recorder.h"
 #include "platform/services.h"
 #include "platform/sound_null.h"
-#include "anime/anime_sets.h"
 #include "player/anime_controller.h"
+#include "player/player.h"
 #include "player/player_camera.h"
 #include "player/player_fan.h"
-#include "player/player.h"
 #include "resource/mesh_manager.h"
 #include "unit/audio/wave_bytes.h"
 #include "unit/field/mesh_dir.h"

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "app/directx.h"
-#include "app/scene.h"
-#include "effect/fan_wind.h"
+#include "draw/directx.h"
+#include "draw/scene_context.h"
 #include "object/object_manager.h"
 #include "platform/clock.h"
 #include "platform/image.h"
 #include "platform/random.h"
 #include "platform/render_recorder.h"
 #include "platform/services.h"
+#include "player/fan_wind.h"
 #include "player/player.h"
 #include "player/player_fan.h"
 #include "player/player_shadow.h"

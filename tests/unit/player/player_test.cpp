@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "app/directx.h"
-#include "app/scene.h"
+#include "anime/anime_sets.h"
 #include "audio/sound_manager.h"
+#include "draw/camera.h"
+#include "draw/directx.h"
+#include "draw/scene_context.h"
 #include "object/object_manager.h"
 #include "platform/render_recorder.h"
 #include "platform/services.h"
-#include "anime/anime_sets.h"
 #include "player/anime_controller.h"
-#include "player/camera.h"
 #include "player/player.h"
 #include "player/player_shadow.h"
 #include "resource/mesh_manager.h"

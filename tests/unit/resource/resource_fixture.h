@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/directx.h"
+#include "draw/directx.h"
 #include "platform/image.h"
 #include "platform/render_recorder.h"
 #include "resource/mesh_manager.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/directx.h"
+#include "draw/directx.h"
 #include "platform/render_recorder.h"
 #include "resource/texture_manager.h"
 #include "screen/title_objects.h"

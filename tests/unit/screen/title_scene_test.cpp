@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/directx.h"
 #include "app/scene_title.h"
 #include "audio/sound_manager.h"
+#include "draw/directx.h"
 #include "object/object_manager.h"
 #include "platform/clock.h"
 #include "platform/input_script.h"

@@ -1,9 +1,9 @@
-#include "effect/fan_wind.h"
+#include "player/fan_wind.h"
 
 #include <algorithm>
 
-#include "app/directx.h"
-#include "app/scene.h"
+#include "draw/directx.h"
+#include "draw/scene_context.h"
 #include "effect/effect_draw.h"
 #include "platform/random.h"
 #include "player/player.h"

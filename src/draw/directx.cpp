@@ -1,4 +1,4 @@
-#include "app/directx.h"
+#include "draw/directx.h"
 
 #include <cstdio>
 

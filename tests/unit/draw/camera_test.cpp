@@ -1,7 +1,7 @@
 // Camera orientation and the camera manager's lookup by kind.
 #include <gtest/gtest.h>
 
-#include "player/camera.h"
+#include "draw/camera.h"
 
 namespace {
 

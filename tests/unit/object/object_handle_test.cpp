@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "event/object_handle.h"
+#include "object/object_handle.h"
 #include "object/object_manager.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "player/camera.h"
+#include "draw/camera.h"
 
 #include <algorithm>
 

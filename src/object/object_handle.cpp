@@ -1,4 +1,4 @@
-#include "event/object_handle.h"
+#include "object/object_handle.h"
 
 #include <unordered_map>
 
