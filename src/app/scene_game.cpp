@@ -78,7 +78,7 @@ void SceneGame::Init(SceneContext* context) {
     sound->listenerObject = CObjectManager::Instance()->GetPlayer();
 
     fade = 250;
-    fadingOut = 0;
+    fadingOut = false;
     CreateFadeSprite(context);
     // Game-end events take the device from the context; only this scene runs events.
     CEventManager::Instance().sceneContext = context;
@@ -104,8 +104,8 @@ int SceneGame::Update(SceneContext* context) {
     IRenderDevice* device = context->directX->device;
     CEventManager::Instance().Update();
     CObjectManager::Instance()->Update();
-    if (GetAsyncKeyState(kQuitKey) & 1) fadingOut = 1;
-    if (fadingOut == 1) fade += 10;
+    if (GetAsyncKeyState(kQuitKey) & 1) fadingOut = true;
+    if (fadingOut) fade += 10;
     if (fade > 254) return 0;
 
     device->BeginScene();

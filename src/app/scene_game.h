@@ -24,7 +24,7 @@ public:
     uint32_t lastFrameTime = 0;
     std::unique_ptr<CSprite> fadeSprite;
     int fade = 0;
-    int fadingOut = 0;
+    bool fadingOut = false;
 
 private:
     void CreatePlayerAndFan(SceneContext* context);

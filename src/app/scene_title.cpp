@@ -43,7 +43,7 @@ void SceneTitle::Init(SceneContext* context) {
     AddLetters(directX);
 
     fade = 0;
-    clicked = 0;
+    clicked = false;
     CreateFadeSprite(directX);
     lastFrameTime = timeGetTime();
     ConsoleLine("TitleSceneの初期化に成功しました");
@@ -79,11 +79,11 @@ int SceneTitle::Update(SceneContext* context) {
     CObjectManager::Instance()->Update();
     // The gamepad's A counts as the click.
     bool click = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) || (GetAsyncKeyState(VK_GAMEPAD_A) & 0x8000);
-    if (click && clicked == 0) {
+    if (click && !clicked) {
         CSoundManager::Instance()->Play(SoundId::Click, 0);
-        clicked = 1;
+        clicked = true;
     }
-    if (clicked == 1) fade += kFadeStep;
+    if (clicked) fade += kFadeStep;
     fadeSprite->alpha = fade;
     fadeSprite->red = fadeSprite->green = fadeSprite->blue = 0;
     if (fade > 254) return 1;

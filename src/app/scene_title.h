@@ -32,7 +32,7 @@ public:
     uint32_t lastFrameTime = 0;
     std::unique_ptr<CSprite> fadeSprite;  // the full-screen black veil
     int fade = 0;  // veil opacity, 0 clear .. 255 black
-    int clicked = 0;
+    bool clicked = false;
     float letterBaseX = 0, letterBaseY = 0;
 
 private:

@@ -69,7 +69,7 @@ void CEffectDust::Draw(SceneContext* context) {
     worldMatrix = spin * pitch * heading * worldMatrix;
     if (!context || !context->directX) return;
     EffectDrawStyle style;
-    style.additive = additive == 1;
+    style.additive = additive;
     DrawEffect(context->directX->device, EffectTexture(texture), style, kCorners, worldMatrix,
                EffectColor(alpha));
 }

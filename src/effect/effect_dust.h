@@ -41,7 +41,7 @@ public:
     float shrink = 0;
     float riseSpeed = 0;
     float driftSpeed = 0;
-    int additive = 0;  // 1: drawn as a glow that only brightens
+    bool additive = false;  // drawn as a glow that only brightens
 };
 
 // A dust pile's puff: placed at `position`, blown along `blowYaw`, initialised with `device`.

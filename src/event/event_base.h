@@ -25,7 +25,7 @@ public:
 
     int kind = 0;
     std::string name;
-    int done = 0;
+    bool done = false;
     int startFrame = 0;
 };
 

@@ -7,9 +7,9 @@ D3DXVECTOR3 Position(const D3DXMATRIX& m) { return D3DXVECTOR3(m.m[3][0], m.m[3]
 }  // namespace
 
 void CEventCamera::Update() {
-    if (finished == 1) return;
+    if (finished) return;
     t += step;
-    if (t > 1.0f) finished = 1;
+    if (t > 1.0f) finished = true;
     eyeNow = InterpolateRigid(eyeFrom, eyeTo, t);
     atNow = InterpolateRigid(atFrom, atTo, t);
     eye = Position(eyeNow);

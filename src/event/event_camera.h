@@ -24,5 +24,5 @@ public:
     D3DXMATRIX atNow;
     float t = 0;
     float step = 0;  // added to t each update; 0 holds the camera still
-    int finished = 0;  // 1 once t has passed 1
+    bool finished = false;  // set once t has passed 1
 };

@@ -24,7 +24,7 @@ void DropScenario(std::unique_ptr<CScenario>* scenario) {
 // A scenario that has swung the event camera and not changed the room (which hands the view back
 // by itself) still looks through the event camera while it runs.
 bool HoldsTheEventCamera(const CScenario& scenario) {
-    return scenario.finished == 0 && scenario.RanCameraWork() && !scenario.RanRoomChange();
+    return !scenario.finished && scenario.RanCameraWork() && !scenario.RanRoomChange();
 }
 
 // A scenario without a room change (a fan's) would leave the view on the event camera for good:
@@ -59,7 +59,7 @@ void CEventManager::Initialise(CDirectX* directX) {
 }
 
 void CEventManager::LoadScenarios() {
-    for (std::unique_ptr<CScenario>& scenario : scenarios) scenario->finished = 1;
+    for (std::unique_ptr<CScenario>& scenario : scenarios) scenario->finished = true;
     auto* screen = new CBlackScreen;
     screen->width = 640.0f;
     screen->height = 480.0f;
@@ -92,7 +92,7 @@ std::unique_ptr<CEventPointCheckStart> CEventManager::NewPointCheckStart() {
 void CEventManager::StartTriggered() {
     for (std::unique_ptr<CScenario>& scenario : scenarios) {
         const CObjectBase* owner = scenario->owner.Get();
-        if (owner && owner->flg1 == 1 && scenario->running == 0) scenario->running = 1;
+        if (owner && owner->flg1 == 1 && !scenario->running) scenario->running = true;
     }
 }
 
@@ -101,7 +101,7 @@ void CEventManager::StartTriggered() {
 void CEventManager::Update() {
     for (size_t i = 0; i < scenarios.size(); ++i) {
         CScenario* scenario = scenarios[i].get();
-        if (scenario->running == 1 && scenario->finished == 0) scenario->RunFrame();
+        if (scenario->running && !scenario->finished) scenario->RunFrame();
     }
     Sweep();
 }
@@ -116,7 +116,7 @@ void CEventManager::Sweep() {
     };
     size_t kept = 0;
     for (size_t i = 0; i < scenarios.size(); ++i) {
-        if (scenarios[i]->finished == 1) {
+        if (scenarios[i]->finished) {
             GiveTheViewBack(*scenarios[i], stillHeld);
             DropScenario(&scenarios[i]);
         } else {
@@ -133,6 +133,6 @@ void CEventManager::Release() {
 
 void ActivateCheckPoints() {
     for (CObjectBase* object : CObjectManager::Instance()->FindCheckPoints()) {
-        if (auto* point = dynamic_cast<CFieldChangeCheckPoint*>(object)) point->active = 1;
+        if (auto* point = dynamic_cast<CFieldChangeCheckPoint*>(object)) point->active = true;
     }
 }

@@ -24,7 +24,7 @@ struct SceneContext;
 class CEventCameraWork : public CEventBase {
 public:
     void Bind(uintptr_t context) override;
-    void Reset() override { done = 0; }
+    void Reset() override { done = false; }
     void Update() override;
 
     CEventCamera* eventCamera = nullptr;  // found by Bind; looked up again by Update, which trusts the camera manager
@@ -123,7 +123,7 @@ class CEventPlayerLock : public CEventBase {
 public:
     static constexpr int kDuration = 220;
     void Bind(uintptr_t context) override;
-    void Reset() override { done = 0; }
+    void Reset() override { done = false; }
     void Update() override;
 
     CObjectHandle player;
@@ -136,7 +136,7 @@ public:
 class CEventChangeField : public CEventBase {
 public:
     void Bind(uintptr_t context) override;
-    void Reset() override { done = 0; }
+    void Reset() override { done = false; }
     void Update() override;
 
     int nextLoom = 0;
@@ -145,7 +145,7 @@ public:
 class CEventPointCheckStart : public CEventBase {
 public:
     void Bind(uintptr_t context) override;
-    void Reset() override { done = 0; }
+    void Reset() override { done = false; }
     void Update() override;
 };
 

@@ -32,10 +32,10 @@ void CEventPlayerWalk::Update() {
         walker->rotation = D3DXVECTOR3(0, angle, 0);
     }
     walker->position += velocity;
-    walker->isMoving = 1;  // so the walking motion plays
+    walker->isMoving = true;  // so the walking motion plays
     if (++count >= duration) {
-        walker->isMoving = 0;
-        done = 1;
+        walker->isMoving = false;
+        done = true;
     }
 }
 
@@ -51,16 +51,16 @@ void CEventPlayerLock::Update() {
         player.Set(locked);
         locked->lock = lockValue;
         if (locked->motion) locked->motion->Update();
-        locked->isGliding = 0;
-        locked->isMoving = 0;
-        locked->isAirborne = 0;
-        locked->glideSpent = 0;
+        locked->isGliding = false;
+        locked->isMoving = false;
+        locked->isAirborne = false;
+        locked->glideSpent = false;
     }
     CPlayer* locked = player.As<CPlayer>();
     if (!locked) return;
     if (++count >= kDuration) {
         locked->lock = 0;
-        done = 1;
+        done = true;
     }
 }
 
@@ -86,7 +86,7 @@ void CEventChangeField::Update() {
     CCameraManager* cameras = CCameraManager::Instance();
     cameras->SetActive(0);
     if (cameras->active && cameras->active->kind == 0) cameras->active->Attach(objects);
-    done = 1;
+    done = true;
 }
 
 // --- point-check start ------------------------------------------------------------------------
@@ -97,7 +97,7 @@ void CEventPointCheckStart::Bind(uintptr_t) { kind = EventKind::PointCheckStart;
 void CEventPointCheckStart::Update() {
     ActivateCheckPoints();
     CEventManager::Instance().LoadScenarios();
-    done = 1;
+    done = true;
 }
 
 // --- game end ---------------------------------------------------------------------------------
@@ -112,7 +112,7 @@ void CEventGameEnd::Update() {
         CObjectManager::Instance()->AddScreenObject(picture);
     }
     if (count > limit) {
-        done = 1;
+        done = true;
         g_nextScene = 0;
     }
 }

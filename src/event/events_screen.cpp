@@ -31,7 +31,7 @@ void CEventCameraWork::Update() {
     CObjectBase* shown = target.Get();
     if (!camera || !active || !shown) return;
     camera->t = 0;
-    camera->finished = 0;
+    camera->finished = false;
     eyeFrom = active->eye;
     atFrom = active->at;
     atTo = active->at;
@@ -47,7 +47,7 @@ void CEventCameraWork::Update() {
     camera->atTo = At(atTo);
     CCameraManager::Instance()->SetActive(1);
     camera->step = kStep;
-    done = 1;
+    done = true;
 }
 
 // --- fades ------------------------------------------------------------------------------------
@@ -61,7 +61,7 @@ CBlackScreen* CEventFade::Screen() const { return screen.As<CBlackScreen>(); }
 
 void CEventFade::Reset() {
     alpha = StartAlpha();
-    done = 0;
+    done = false;
 }
 
 // In: 255, 250, ..., 0 over 52 updates; the overlay is then deleted by the object manager.
@@ -74,14 +74,14 @@ void CEventFade::Update() {
         alpha -= step;
         if (alpha < minimum) {
             alpha = minimum;
-            done = 1;
+            done = true;
             shown->dead = 1;
         }
     } else {
         alpha += step;
         if (alpha > maximum) {
             alpha = maximum;
-            done = 1;
+            done = true;
         }
     }
 }
@@ -132,7 +132,7 @@ void CEventBar::Bind(uintptr_t) {
 void CEventBar::Reset() {
     upperY = upperFrom;
     lowerY = lowerFrom;
-    done = 0;
+    done = false;
     if (direction == EventDirection::In) {
         PlaceUpper();
         PlaceLower();
@@ -158,8 +158,8 @@ void CEventBar::PlaceLower() const {
 void CEventBar::Update() {
     if (!upperBar && !lowerBar) return;
     const bool in = direction == EventDirection::In;
-    if (Approach(upperY, speed, in, upperTo)) done = 1;
+    if (Approach(upperY, speed, in, upperTo)) done = true;
     PlaceUpper();
-    if (Approach(lowerY, speed, !in, lowerTo)) done = 1;
+    if (Approach(lowerY, speed, !in, lowerTo)) done = true;
     PlaceLower();
 }

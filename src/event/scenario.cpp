@@ -276,26 +276,26 @@ void CScenario::RunFrame() {
     if (frame < endFrame) {
         for (size_t i = 0; i < events.size(); ++i) {
             CEventBase* event = events[i].get();
-            if (event->startFrame <= frame && event->done == 0) event->Update();
+            if (event->startFrame <= frame && !event->done) event->Update();
         }
     }
     ++frame;
     if (frame >= endFrame) {
         frame = endFrame;
-        finished = 1;
+        finished = true;
     }
 }
 
 bool CScenario::RanCameraWork() const {
     for (const auto& event : events) {
-        if (event->kind == EventKind::CameraWork && event->done == 1) return true;
+        if (event->kind == EventKind::CameraWork && event->done) return true;
     }
     return false;
 }
 
 bool CScenario::RanRoomChange() const {
     for (const auto& event : events) {
-        if (dynamic_cast<const CEventChangeField*>(event.get()) && event->done == 1) return true;
+        if (dynamic_cast<const CEventChangeField*>(event.get()) && event->done) return true;
     }
     return false;
 }

@@ -59,9 +59,9 @@ public:
     int frame = 0;
     int endFrame = 0;
     CObjectHandle owner;
-    int running = 0;
+    bool running = false;
     int index = 0;
-    int finished = 0;
+    bool finished = false;
     uintptr_t context = 0;  // handed to every Bind; nothing reads it
 
     std::string fileName;  // for messages: the file Load read (in the data folder), or LoadText's name

@@ -21,7 +21,7 @@ void CFieldChangeCheckPoint::Init(CDirectX* directX) {
     kind = Kind::CheckPoint;
     LayDepthMarks();
     player.Set(FindPlayer());
-    active = 0;
+    active = false;
 }
 
 // kMarksPerUnit marks a unit along the check point's local -Z, the first at its centre, all
@@ -44,13 +44,13 @@ void CFieldChangeCheckPoint::LayDepthMarks() {
 
 void CFieldChangeCheckPoint::Update() {
     const CObjectBase* target = player.Get();
-    if (active != 1 || !target) return;
+    if (!active || !target) return;
     const D3DXVECTOR3 d = target->position - position;
     if (!(D3DXVec3Length(&d) < touchRadius)) return;
     flg1 = 1;
     CEventManager::Instance().StartTriggered();
     ConsoleLine(kFiredLine);
-    active = 0;
+    active = false;
 }
 
 void CreateCheckPoint(FieldParse& parse, const FieldRecord& record) {

@@ -1,5 +1,5 @@
 // CFieldChangeCheckPoint (kind 11): the way out of a room. It lays a line of 40 faint depth marks
-// behind itself, waits unarmed until a scenario arms it (`active` = 1, the event manager's
+// behind itself, waits unarmed until a scenario arms it (`active` set, the event manager's
 // ActivateCheckPoints), and fires once when the player's centre comes strictly nearer than
 // touchRadius: it switches itself on (flg1 = 1), which starts its scenario, says so on standard
 // output and disarms. The scenario then changes to room `nextLoom`.
@@ -29,7 +29,7 @@ public:
     // While armed: fires when the player is nearer than touchRadius.
     void Update() override;
 
-    int active = 0;
+    bool active = false;
     CMeshData* mesh = nullptr;
     CDirectX* device = nullptr;
     // The player it waits for: null when the first world object of kind 0 is no CPlayer, and
@@ -37,7 +37,7 @@ public:
     CObjectHandle player;
     int depthMarkCount = 40;
     float touchRadius = 2.0f;
-    int nextLoom = 0;
+    int nextLoom = 0;  // the room its scenario changes to, as room files spell the attribute
 
 private:
     void LayDepthMarks();

@@ -38,14 +38,14 @@ void CGimmickFan::Update() {
         spinSpeed += spinAccel * blowStrength;
         if (spinSpeed >= maxSpinSpeed * blowStrength) {
             spinSpeed = maxSpinSpeed * blowStrength;
-            switchedOn = 1;
-            if (sent == 0) SwitchOn();
+            switchedOn = true;
+            if (!sent) SwitchOn();
         }
     } else {
         spinSpeed -= spinAccel * kRunDown;
         if (spinSpeed <= 0) spinSpeed = 0;
     }
-    if (noLatch == 0 && switchedOn == 1) spinSpeed = maxSpinSpeed;
+    if (!noLatch && switchedOn) spinSpeed = maxSpinSpeed;
 }
 
 int CGimmickFan::BlowTest(const CObjectBase& player, const IDustTarget& hand) {
@@ -68,7 +68,7 @@ int CGimmickFan::BlowTest(const CObjectBase& player, const IDustTarget& hand) {
 
 void CGimmickFan::SwitchOn() {
     SendToDriven();
-    sent = 1;
+    sent = true;
     flg1 = 1;
     CEventManager::Instance().StartTriggered();
     PlayOwnSound(this, SoundId::GimmickFanSwitch);

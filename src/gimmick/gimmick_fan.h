@@ -27,11 +27,11 @@ public:
     CMeshData* mesh = nullptr;
     float spinSpeed = 0;  // degrees a frame
     D3DXMATRIX scaleMatrix;
-    int switchedOn = 0;
+    bool switchedOn = false;
     int blown = 0;
     float blowStrength = 0;
-    int noLatch = 0;
-    int sent = 0;
+    bool noLatch = false;
+    bool sent = false;
     float spinAccel = 0.08f;
     float maxSpinSpeed = 12.0f;
     float reach = 10.0f;

@@ -55,7 +55,7 @@ void CGimmickFlyBox::Update() {
 void CGimmickFlyBox::Blow(CPlayer& player) {
     const D3DXVECTOR3 toBox = position - player.position;
     const float distance = D3DXVec3Length(&toBox);
-    if (player.isFanOn != 1 || distance > kWindRange) return;
+    if (!player.isFanOn || distance > kWindRange) return;
     D3DXMATRIX body, arm;
     D3DXMatrixRotationY(&body, player.rotation.y * kDegToRad);
     D3DXMatrixRotationY(&arm, player.rightArmRoll * kDegToRad);

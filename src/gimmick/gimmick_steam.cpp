@@ -78,7 +78,7 @@ CGimmickSteam* CGimmickSteamTank::MakeJet(CDirectX* device, float roll, float si
 void CGimmickSteamTank::Receive(CObjectBase* sender, std::string message) {
     (void)sender;
     (void)message;
-    isActive = 1;
+    isActive = true;
 }
 
 void CGimmickSteamTank::Update() {
@@ -87,12 +87,12 @@ void CGimmickSteamTank::Update() {
     D3DXMatrixTranslation(&transMatrix, position.x, position.y, position.z);
     drawMatrix = scaleMatrix * rotMatrix * transMatrix;
     world = drawMatrix;
-    if (isActive != 1) return;
+    if (!isActive) return;
     if (jetA) jetA->flg1 = 1;
     if (jetB) jetB->flg1 = 1;
-    if (soundStarted == 0) {
+    if (!soundStarted) {
         PlayOwnSound(this, SoundId::Steam, 1);
-        soundStarted = 1;
+        soundStarted = true;
     }
 }
 

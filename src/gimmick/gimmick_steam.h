@@ -40,10 +40,10 @@ public:
 
     CMeshData* tankMesh = nullptr;
     D3DXMATRIX scaleMatrix;
-    int isActive = 0;
+    bool isActive = false;
     CGimmickSteam* jetA = nullptr;  // borrowed; cleared when the jet goes
     CGimmickSteam* jetB = nullptr;
-    int soundStarted = 0;
+    bool soundStarted = false;
 
 private:
     CGimmickSteam* MakeJet(CDirectX* device, float roll, float side);

@@ -109,7 +109,7 @@ void CGimmickUpStage::EmitDust() {
             puff->shrink = 0.02f;
             puff->alpha = 150;
             puff->fadeStep = 10;
-            puff->additive = 1;
+            puff->additive = true;
             CObjectManager::Instance()->AddObject(puff);
         }
     }

@@ -57,9 +57,9 @@ void CGimmickWheel::ForgetBoard(const CGimmickWheelBoard* board) { std::erase(bo
 void CGimmickWheel::Update() {
     if (flg1 != 0) {
         rotation.z += kTurnStep;
-        if (soundStarted == 0) {
+        if (!soundStarted) {
             PlayOwnSound(this, SoundId::Wheel, 1);
-            soundStarted = 1;
+            soundStarted = true;
         }
     }
     if (rotation.z >= 360.0f) rotation.z = 0;

@@ -38,7 +38,7 @@ public:
     CMeshData* backBoardMesh = nullptr;
     int boardCount = 4;
     float boardSpacing = 90.0f;
-    int soundStarted = 0;
+    bool soundStarted = false;
     std::vector<CGimmickWheelBoard*> boards;  // borrowed; each clears itself when it goes
 
 private:

@@ -34,20 +34,22 @@ public:
     std::string GetEventName() const { return eventName; }
 
     int kind = 0;
-    int dead = 0;
+    // dead, lock, hitCheck, ridden and flg1 are switches kept as ints: the sweeps and the collision
+    // pass act on a value of exactly 1, and room lines write their numbers into them.
+    int dead = 0;  // 1: the manager deletes the object at the end of its update pass
     D3DXVECTOR3 position;
-    int lock = 0;
+    int lock = 0;  // 1: an event holds the player still; only the player reads it
     D3DXVECTOR3 rotation;  // degrees: x pitch, y yaw, z roll
     D3DXVECTOR3 scale;
-    int hitCheck = 0;
-    int ridden = 0;
+    int hitCheck = 0;  // 1: a candidate for the player's collision rays (with a hitMesh)
+    int ridden = 0;  // 1: the player stood on it at the end of the last frame
     D3DXMATRIX world;
     const CMeshData* viewMesh = nullptr;  // line-of-sight mesh for the player camera
     CMeshData* hitMesh = nullptr;  // collision mesh with its face normals
     std::string driveName = "none";
     std::string ondriveName;
     std::string eventName = "none";
-    int flg1 = 0;
+    int flg1 = 0;  // the object's switch, as room files name it: 1 = switched on (starts its scenario)
 };
 
 class CEffectBase : public CObjectBase {};

@@ -62,9 +62,9 @@ bool PlayerFanPresent() {
 // On its feet: no fall, no jump, no glide, and a glide to come again.
 void Landed(CPlayer* player) {
     player->verticalSpeed = 0;
-    player->isAirborne = 0;
-    player->isGliding = 0;
-    player->glideSpent = 0;
+    player->isAirborne = false;
+    player->isGliding = false;
+    player->glideSpent = false;
 }
 
 // Whether the ray met the back of its face: the ray started inside that face's solid.

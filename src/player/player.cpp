@@ -68,7 +68,7 @@ D3DXMATRIX& CPlayer::PartPose(int part) {
 }
 
 void CPlayer::Update() {
-    walkedThisFrame = 0;
+    walkedThisFrame = false;
     if (lock == 1) {
         FallUnderEvent();
         return;
@@ -102,8 +102,8 @@ void CPlayer::HandFlagsToCamera() {
         camera->playerMoving = isMoving;
         camera->playerForward = isForwardInput;
     }
-    isMoving = 0;
-    isForwardInput = 0;
+    isMoving = false;
+    isForwardInput = false;
 }
 
 bool CPlayer::IsFanBlowing() const { return fan && fan->isBlowing == 1; }

@@ -48,29 +48,29 @@ public:
     // What a dust pile asks of the player.
     bool IsFanBlowing() const override;
     D3DXVECTOR3 BodyFacing() const override;
-    bool IsAirborne() const override { return isAirborne != 0; }
-    bool IsGliding() const override { return isGliding != 0; }
-    bool WalkedThisFrame() const override { return walkedThisFrame != 0; }
-    void SetSlowed() override { isSlowed = 1; }
+    bool IsAirborne() const override { return isAirborne; }
+    bool IsGliding() const override { return isGliding; }
+    bool WalkedThisFrame() const override { return walkedThisFrame; }
+    void SetSlowed() override { isSlowed = true; }
 
     CDirectX* device = nullptr;
-    int isMoving = 0;
-    int isForwardInput = 0;
+    bool isMoving = false;
+    bool isForwardInput = false;
     float moveSpeed = 0;
     float maxMoveSpeed = 0.12f;
     float moveAccel = 0.004f;
-    int isSlowed = 0;
-    int isAirborne = 0;
+    bool isSlowed = false;
+    bool isAirborne = false;
     float jumpSpeed = 0.2f;
     float verticalSpeed = 0;
     float gravity = 0.012f;
-    int jumpKeyHeld = 0;
-    int isFanOn = 0;
-    int isFanRaising = 0;
-    int isGliding = 0;
+    bool jumpKeyHeld = false;
+    bool isFanOn = false;
+    bool isFanRaising = false;
+    bool isGliding = false;
     // Set when a glide ends in the air; cleared on landing (the collision response) and when an
     // event takes the character over.
-    int glideSpent = 0;
+    bool glideSpent = false;
     float glideSpeed = 0;
     float glideMaxSpeed = 0.1f;
     float glideAccel = 0.002f;
@@ -100,7 +100,7 @@ public:
     // Set by MoveStep when a move key moved the player this frame; kept until the next frame's
     // control steps, so the dust piles that update after the player can still see the walk
     // (isMoving itself is handed to the camera and cleared at the end of Update).
-    int walkedThisFrame = 0;
+    bool walkedThisFrame = false;
 
 private:
     void FallUnderEvent();

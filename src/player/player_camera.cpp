@@ -109,7 +109,7 @@ void CPlayerCamera::Follow(bool swinging) {
     // A fresh camera has distance 0; walking from there would creep out of the player's head at
     // 0.05 a frame. A pull-in never leaves 0, so this only catches a camera not yet placed.
     if (distance <= 0) distance = minDistance;
-    if (playerMoving == 1 && !swinging) {
+    if (playerMoving && !swinging) {
         distance = std::min(distance + kGrowStep, maxDistance);
         TurnTowardHeading();
     } else {
@@ -130,7 +130,7 @@ void CPlayerCamera::TurnTowardHeading() {
     D3DXVec3Cross(&axis, &heading, &looking);
     D3DXVec3Normalize(&axis, &axis);
     const float step = std::min(angle, kMaxTurn);
-    if (playerForward == 0) yaw += axis.y <= -0.9f ? -step : step;
+    if (!playerForward) yaw += axis.y <= -0.9f ? -step : step;
 }
 
 void CPlayerCamera::SteerByKeys() {

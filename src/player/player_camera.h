@@ -43,8 +43,8 @@ public:
     D3DXVECTOR3 position;  // the eye as worked out this frame
     CPlayer* target = nullptr;  // not owned
     D3DXMATRIX yawMatrix;  // rotation about Y by yaw
-    int playerMoving = 0;
-    int playerForward = 0;
+    bool playerMoving = false;
+    bool playerForward = false;
     CDirectX* device = nullptr;  // kept for whoever draws through the camera; unused here
 
 private:

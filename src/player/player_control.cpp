@@ -65,10 +65,10 @@ void CPlayer::SteerInput() {
         D3DXVECTOR3 turned;
         D3DXVec3TransformNormal(&turned, &key.direction, &cameraTurn);
         wanted += turned;
-        isMoving = 1;
+        isMoving = true;
         isForwardInput = key.forward;
     }
-    if (isMoving == 1) {
+    if (isMoving) {
         bodyRotation = RotationYDegrees(rotation.y);
         const D3DXVECTOR3 facing = BodyFacing();
         D3DXVec3Normalize(&wanted, &wanted);
@@ -92,23 +92,23 @@ void CPlayer::SteerInput() {
 
 void CPlayer::FanInput() {
     if (Held(VK_LBUTTON)) {
-        if (!isAirborne && !isFanOn) isFanRaising = 1;
+        if (!isAirborne && !isFanOn) isFanRaising = true;
     } else {
-        isFanRaising = 0;
-        isFanOn = 0;
+        isFanRaising = false;
+        isFanOn = false;
     }
-    if (isFanRaising == 1) {
+    if (isFanRaising) {
         rightArmPitch -= kArmSwing;
         if (rightArmPitch <= kArmRaised) {
             rightArmPitch = kArmRaised;
-            isFanRaising = 0;
-            isFanOn = 1;
+            isFanRaising = false;
+            isFanOn = true;
             GetCursorPos(&cursorX, &cursorY);
             CSoundManager::Instance()->Play(kSoundFanSwitch, 0);
             CSoundManager::Instance()->Play(kSoundFan, 1);
         }
     }
-    if (isFanOn == 1) {
+    if (isFanOn) {
         int x = 0, y = 0;
         GetCursorPos(&x, &y);
         rightArmRoll = std::clamp(rightArmRoll + static_cast<float>(x - kCursorCentreX) / kMouseDivisor,
@@ -131,16 +131,16 @@ void CPlayer::FanInput() {
 }
 
 void CPlayer::JumpInput() {
-    if (isAirborne == 0) {
+    if (!isAirborne) {
         if (Held(VK_SPACE)) {
-            if (jumpKeyHeld == 0) {
-                isAirborne = 1;
+            if (!jumpKeyHeld) {
+                isAirborne = true;
                 verticalSpeed = jumpSpeed;
-                jumpKeyHeld = 1;
+                jumpKeyHeld = true;
                 CSoundManager::Instance()->Play(kSoundJump, 0);
             }
         } else {
-            jumpKeyHeld = 0;
+            jumpKeyHeld = false;
         }
     }
     position.y += verticalSpeed;
@@ -152,20 +152,20 @@ void CPlayer::JumpInput() {
 // character lands. Restarted by every press, each glide's rise undid the fall, and tapping the
 // button climbed without limit, up to the ceiling, over every puzzle.
 void CPlayer::GlideInput() {
-    if (isAirborne == 1 && isFanOn == 0) {
-        if (Held(VK_LBUTTON) && glideSpent == 0) {
-            if (isGliding == 0) {
+    if (isAirborne && !isFanOn) {
+        if (Held(VK_LBUTTON) && !glideSpent) {
+            if (!isGliding) {
                 CSoundManager::Instance()->Play(kSoundFanSwitch, 0);
                 CSoundManager::Instance()->Play(kSoundGlide, 0);
             }
-            isGliding = 1;
+            isGliding = true;
             verticalSpeed = 0;
         } else {
-            if (isGliding == 1) glideSpent = 1;
-            isGliding = 0;
+            if (isGliding) glideSpent = true;
+            isGliding = false;
         }
     }
-    if (isGliding == 1) {
+    if (isGliding) {
         ++glideFrame;
         position.y += glideSpeed;
         glideSpeed += glideFrame > glideRiseFrames ? -2.0f * glideAccel : glideAccel;
@@ -181,19 +181,19 @@ void CPlayer::GlideInput() {
 void CPlayer::MoveStep() {
     const D3DXVECTOR3 facing = BodyFacing();
     D3DXVECTOR3 dir(0, 0, 0);
-    if (isMoving == 1) {
+    if (isMoving) {
         dir = facing;
         if (!isAirborne && !isGliding) SpawnDust();
         moveSpeed = std::min(moveSpeed + moveAccel, maxMoveSpeed);
-        walkedThisFrame = 1;
+        walkedThisFrame = true;
     } else if (moveSpeed >= 0) {
         dir = facing;
-        if (isAirborne == 0) moveSpeed = std::max(moveSpeed - kBrakeFactor * moveAccel, 0.0f);
+        if (!isAirborne) moveSpeed = std::max(moveSpeed - kBrakeFactor * moveAccel, 0.0f);
     }
-    if (isSlowed == 1) {
+    if (isSlowed) {
         dir = facing;
         moveSpeed = kSlowedSpeed;
-        isSlowed = 0;
+        isSlowed = false;
     }
     position += dir * moveSpeed;
 }

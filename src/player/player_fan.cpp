@@ -24,14 +24,14 @@ void CPlayerFan::Update() {
     if (!player) return;
     isBlowing = 0;
     Spin();
-    if (player->isFanOn != 1) return;
+    if (!player->isFanOn) return;
     isBlowing = 1;
     Blow();
     bladeMatrix = RotationYDegrees(spinAngle) * fanMatrix;
 }
 
 void CPlayerFan::Spin() {
-    const bool fanOn = player->isFanOn != 0, gliding = player->isGliding != 0;
+    const bool fanOn = player->isFanOn, gliding = player->isGliding;
     if (fanOn && !gliding) {
         spinSpeed += spinAccel;
         if (spinSpeed > spinMax) spinSpeed = spinMax;

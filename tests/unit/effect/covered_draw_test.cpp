@@ -111,7 +111,7 @@ protected:
         GameSrand(7);
         FallingPlayer* player = AddPlayer({0, 0.7f, -4}, false);
         player->falls = false;
-        player->isFanOn = 1;
+        player->isFanOn = true;
         auto* fan = new CPlayerFan;
         fan->Init(&directX);
         fan->kind = Kind::PlayerFan;

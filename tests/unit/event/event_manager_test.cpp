@@ -172,7 +172,7 @@ TEST_F(EventManagerTest, AScenarioWhoseOwnerIsDeletedIsNeverStartedAndItsCameraW
     EXPECT_EQ(Events().scenarios[0]->owner.Get(), nullptr);
     Events().StartTriggered();
     EXPECT_EQ(Events().scenarios[0]->running, 0);
-    Events().scenarios[0]->running = 1;  // even when running, its camera work has no target
+    Events().scenarios[0]->running = true;  // even when running, its camera work has no target
     for (int i = 0; i < 5; ++i) Update();
     EXPECT_EQ(CCameraManager::Instance()->active->kind, 0);
     EXPECT_TRUE(Events().scenarios.empty());
@@ -253,7 +253,7 @@ TEST_F(EventManagerTest, ReleaseDropsEveryScenarioFinishedOrNot) {
     AddCheckPoint({0, 0, 0}, 0, 1, "Event/A.txt");
     AddCheckPoint({1, 0, 0}, 0, 1, "Event/A.txt");
     Initialise();
-    Events().scenarios[0]->finished = 1;
+    Events().scenarios[0]->finished = true;
     testing::internal::CaptureStdout();
     Events().Release();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "シナリオを破棄\nシナリオを破棄\n");

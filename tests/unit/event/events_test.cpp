@@ -174,7 +174,7 @@ TEST_F(EventsTest, AWalkCoversThreeUnitsInSixtyUpdatesAlongItsYaw) {
 
 TEST_F(EventsTest, ALockHoldsThePlayerForTwoHundredAndTwentyUpdatesAndClearsItsMotion) {
     CPlayer* player = AddPlayer();
-    player->isMoving = player->isAirborne = player->isGliding = 1;
+    player->isMoving = player->isAirborne = player->isGliding = true;
     auto lock = std::make_unique<CEventPlayerLock>();
     lock->Bind(0);
     lock->lockValue = 1;

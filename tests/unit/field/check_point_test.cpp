@@ -76,7 +76,7 @@ TEST_F(CheckPointTest, AnArmedPointFiresOnceWhenThePlayerComesStrictlyInside) {
     for (const TouchCase& c : kTouches) {
         SCOPED_TRACE(c.what);
         CFieldChangeCheckPoint* point = MakePoint({5, 1, -3}, 30);
-        point->active = 1;
+        point->active = true;
         const std::string said = UpdateWithPlayerAt(point, c.offset);
         EXPECT_EQ(said, c.fires ? kFired : "");
         EXPECT_EQ(point->flg1, c.fires ? 1 : 0);
@@ -94,10 +94,10 @@ TEST_F(CheckPointTest, AnUnarmedPointNeverFires) {
 
 TEST_F(CheckPointTest, ArmingAgainLetsItFireAgain) {
     CFieldChangeCheckPoint* point = MakePoint({0, 0, 0}, 0);
-    point->active = 1;
+    point->active = true;
     EXPECT_EQ(UpdateWithPlayerAt(point, {1, 0, 0}), kFired);
     EXPECT_EQ(UpdateWithPlayerAt(point, {1, 0, 0}), "");
-    point->active = 1;
+    point->active = true;
     EXPECT_EQ(UpdateWithPlayerAt(point, {1, 0, 0}), kFired);
 }
 
@@ -106,7 +106,7 @@ TEST_F(CheckPointTest, WithoutAPlayerItWaitsHarmlessly) {
     CObjectBase* stranger = new CObjectBase;  // kind 0 but no CPlayer
     CObjectManager::Instance()->AddObject(stranger);
     CFieldChangeCheckPoint* point = MakePoint({0, 0, 0}, 0);
-    point->active = 1;
+    point->active = true;
     EXPECT_EQ(point->player.Get(), nullptr);
     testing::internal::CaptureStdout();
     point->Update();
@@ -118,7 +118,7 @@ TEST_F(CheckPointTest, WithoutAPlayerItWaitsHarmlessly) {
 // forgets it and waits instead of reading freed memory on its next update.
 TEST_F(CheckPointTest, ForgetsAPlayerDeletedBeforeIt) {
     CFieldChangeCheckPoint* point = MakePoint({0, 0, 0}, 0);
-    point->active = 1;
+    point->active = true;
     player_->position = D3DXVECTOR3(50, 0, 0);
     player_->dead = 1;
     CObjectManager::Instance()->Update();  // deletes the player

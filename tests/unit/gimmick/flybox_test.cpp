@@ -43,7 +43,7 @@ TEST_F(FlyBoxTest, ABoxStopsAtTheRoomsWalls) {
         SCOPED_TRACE("blown");
         FallingPlayer* player = AddPlayer({0, 0.7f, -4});
         AddRoom(&room);
-        player->isFanOn = 1;
+        player->isFanOn = true;
         CGimmickFlyBox* box = AddBox({0, 0.7f, 0});
         for (int frame = 0; frame < 200; ++frame) Frame();  // 8 units of wind
         EXPECT_GT(box->position.z, 2.0f) << "it drifted up to the wall";
@@ -57,7 +57,7 @@ TEST_F(FlyBoxTest, ABoxStopsAtTheRoomsWalls) {
         CGimmickFlyBox* box = AddBox({0, 2, 0});
         Frame();
         player->rotation.y = 180;  // facing away from the wall: the ride goes towards it
-        player->isFanOn = 1;
+        player->isFanOn = true;
         for (int frame = 0; frame < 300; ++frame) Frame();
         EXPECT_GT(box->position.z, 2.0f);
         EXPECT_LE(box->position.z, 3 - 0.71f + 1e-4f);
@@ -128,7 +128,7 @@ TEST_F(FlyBoxTest, ARiddenBoxCarriesThePlayerAgainstTheWindFor600Frames) {
     CGimmickFlyBox* box = AddBox({0, 2, 0});
     Frame();  // lands: the box is ridden from the next frame on
     ASSERT_EQ(player->verticalSpeed, 0);
-    player->isFanOn = 1;
+    player->isFanOn = true;
     for (int frame = 1; frame <= 600; ++frame) {
         const D3DXVECTOR3 before = box->position;
         Frame();
@@ -144,9 +144,9 @@ TEST_F(FlyBoxTest, ARiddenBoxCarriesThePlayerAgainstTheWindFor600Frames) {
     EXPECT_FLOAT_EQ(box->rideSpeed, 0.04f);
     EXPECT_LT(box->position.z, -20.0f);  // 0.04 a frame for most of the ride
     // The fan lowered and raised again: the next ride starts at full speed.
-    player->isFanOn = 0;
+    player->isFanOn = false;
     Frame();
-    player->isFanOn = 1;
+    player->isFanOn = true;
     const float z = box->position.z;
     Frame();
     EXPECT_NEAR(box->position.z - z, -0.04f, 1e-5);

@@ -33,7 +33,7 @@ TEST_F(GimmickTraceTest, EachGimmickEntryCarriesItsOwnState) {
     auto* fan = new CGimmickFan;
     fan->spinSpeed = 6.5f;
     fan->blown = 1;
-    fan->sent = 0;
+    fan->sent = false;
     manager->AddObject(fan);
     auto* stage = new CGimmickUpStage;
     stage->phase = 50;

@@ -188,7 +188,7 @@ TEST_F(StandingFanTest, AnUnlatchedFanRunsDownButNeverSwitchesOnTwice) {
     door->ondriveName = "Door";
     manager->AddObject(door);
     CGimmickFan* fan = AddFan();
-    fan->noLatch = 1;
+    fan->noLatch = true;
     for (int frame = 0; frame < 151; ++frame) Frame();
     EXPECT_EQ(door->received, 1);
     handFan.isBlowing = 0;

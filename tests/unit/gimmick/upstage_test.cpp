@@ -32,7 +32,7 @@ protected:
     int NewPuffs() const {
         int n = 0;
         for (CObjectBase* o : manager->objects) {
-            if (auto* puff = dynamic_cast<CEffectDust*>(o)) n += puff->alpha == 140 && puff->additive == 1;
+            if (auto* puff = dynamic_cast<CEffectDust*>(o)) n += puff->alpha == 140 && puff->additive;
         }
         return n;
     }

@@ -156,8 +156,8 @@ TEST_F(PlayerCollisionTest, TheDownRayStandsThePlayerNearerThanTheThresholdAndLe
     for (const Case& c : cases) {
         StartRoom({1.3f, 2.0f + c.height, -2.1f});
         CObjectBase* floor = AddSolid(&floorMesh, Translation(0, 2, 0));
-        player->isAirborne = 1;
-        player->isGliding = 1;
+        player->isAirborne = true;
+        player->isGliding = true;
         player->verticalSpeed = -0.05f;
 
         Frame();
@@ -178,7 +178,7 @@ TEST_F(PlayerCollisionTest, TheDownRayStandsThePlayerNearerThanTheThresholdAndLe
 TEST_F(PlayerCollisionTest, NothingBelowLeavesThePlayerFalling) {
     StartRoom({0, 5, 0});
     CObjectBase* beside = AddSolid(&floorMesh, Translation(30, 0, 0));
-    player->isAirborne = 1;
+    player->isAirborne = true;
     player->verticalSpeed = -0.2f;
 
     const D3DXVECTOR3 move = FrameMove();
@@ -369,7 +369,7 @@ TEST_F(PlayerCollisionTest, AFallingPlayerWhoseCentreWentThroughATopLandsOnIt) {
     for (const Case& c : cases) {
         StartRoom({0.3f, 0.95f, -1.1f});
         player->verticalSpeed = -c.fell;
-        player->isAirborne = 1;
+        player->isAirborne = true;
         CObjectBase* floor = AddSolid(&floorMesh, Translation(0, -2, 0));
         CObjectBase* box = AddSolid(&floorMesh, Translation(0, c.topY, 0));
         Frame();
@@ -642,7 +642,7 @@ TEST_F(PlayerCollisionTest, TheRaysAreForwardUpDownAndStartEveryFrameEmpty) {
 TEST_F(PlayerCollisionTest, APushOverALedgeStandsThePlayerOnItAtOnce) {
     CMeshData bench = ClosedBox({-1, 1.4f, -2}, {1, 1.6f, 0});
     StartRoom({0, 2.1f, 0.05f});
-    player->isAirborne = 1;
+    player->isAirborne = true;
     player->verticalSpeed = -0.05f;
     AddSolid(&floorMesh);
     CObjectBase* top = AddSolid(&bench);
@@ -686,7 +686,7 @@ TEST_F(PlayerCollisionTest, ACentreInsideASolidGoesBackToWhereItLastStoodClear) 
         player->position = {0.5f, 0.7f, 0};
         Frame();
         player->position = c.to;
-        player->isAirborne = 1;
+        player->isAirborne = true;
         player->verticalSpeed = -0.2f;
         Frame();
         if (c.putBack) {

@@ -26,7 +26,7 @@ public:
     DustPlayer() { kind = Kind::Player; }
     void Update() override {
         walkedThisFrame = walking;
-        isMoving = 0;
+        isMoving = false;
     }
     bool IsFanBlowing() const override { return fanBlowing; }
     D3DXVECTOR3 BodyFacing() const override { return facing; }
@@ -39,7 +39,7 @@ public:
     D3DXVECTOR3 facing{0, 0, 1};
     bool airborne = false, gliding = false, walking = false;
     bool walkedThisFrame = false;
-    int isMoving = 0;
+    bool isMoving = false;
     int slowedCalls = 0;
 };
 

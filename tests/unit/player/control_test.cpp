@@ -103,9 +103,9 @@ protected:
         if (distance >= 0.72f) return;
         player_->position.y = floorY + 0.7f;
         player_->verticalSpeed = 0;
-        player_->isAirborne = 0;
-        player_->isGliding = 0;
-        player_->glideSpent = 0;
+        player_->isAirborne = false;
+        player_->isGliding = false;
+        player_->glideSpent = false;
     }
 
     // A pile of dust updated after the player, as the room's objects are.
@@ -210,7 +210,7 @@ TEST_F(PlayerControlTest, TurnsAtMost15DegreesAFrameTowardTheKeysInTheCameraFram
         EXPECT_EQ(player_->isMoving, 1);
         EXPECT_EQ(player_->isForwardInput, c.forward);
         Frame();  // lets go of the keys
-        player_->isMoving = 0;
+        player_->isMoving = false;
     }
 }
 
@@ -485,7 +485,7 @@ TEST_F(PlayerControlTest, ButtonOnTheGroundRaisesTheFanInsteadOfGliding) {
 TEST_F(PlayerControlTest, DustPileNearbySlowsTheNextStep) {
     CObjectDust* dust = AddPile(D3DXVECTOR3(0, kFloorY, 3.0f));
     Play("1 key W down\n");
-    while (player_->isSlowed == 0 && frame_ < 60) Frame();
+    while (!player_->isSlowed && frame_ < 60) Frame();
     ASSERT_EQ(player_->isSlowed, 1) << "never slowed";
     const D3DXVECTOR3 d = player_->position - dust->position;
     EXPECT_LE(D3DXVec3Length(&d), 2.0f);

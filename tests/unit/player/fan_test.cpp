@@ -23,7 +23,7 @@
 #include "player/player_shadow.h"
 #include "resource/mesh_manager.h"
 #include "resource/texture_manager.h"
-#include "unit/field/mesh_dir.h"
+#include "unit/player/fan_fixture.h"
 
 namespace {
 
@@ -36,32 +36,12 @@ void ExpectNear(const D3DXVECTOR3& actual, const D3DXVECTOR3& expected, const ch
     EXPECT_NEAR(actual.z, expected.z, 2e-5f) << what;
 }
 
-void WriteTexture(const std::string& path) {
-    Image image;
-    image.width = image.height = 2;
-    image.rgba.assign(16, 200);
-    std::string error;
-    ASSERT_TRUE(SavePng(path, image, &error)) << error;
-}
-
-class PlayerFanTest : public ::testing::Test {
+class PlayerFanTest : public FanFixture {
 protected:
+    PlayerFanTest() : FanFixture("player_fan", 200) {}
     void SetUp() override {
-        CObjectManager::Instance()->ResetForTests();
-        CMeshManager::Instance()->Reset();
-        CTextureManager::Instance()->Reset();
-        WriteTexture(data_.Path("texture/Effect/Wind.bmp"));
-        WriteTexture(data_.Path("texture/Effect/Shadow.png"));
-        directX_.device = &renderDevice_;
-        context_.directX = &directX_;
-        fan_.player = &player_;
+        FanFixture::SetUp();
         fan_.device = &directX_;
-    }
-    void TearDown() override {
-        CObjectManager::Instance()->ResetForTests();
-        CTextureManager::Instance()->Reset();
-        CMeshManager::Instance()->Reset();
-        InstallPlatform(PlatformServices{});
     }
 
     void Frames(int count) {
@@ -74,13 +54,6 @@ protected:
         }
         return count;
     }
-
-    TempMeshDir data_{"player_fan", {"xfile/Item/Fan.x", "xfile/Item/Motor.x"}};
-    CRenderDeviceRecorder renderDevice_;
-    CDirectX directX_;
-    SceneContext context_;
-    CPlayer player_;
-    CPlayerFan fan_;
 };
 
 // Speeds after a number of frames in one situation, from a given speed.
@@ -116,7 +89,7 @@ TEST_F(PlayerFanTest, BladeSpeedFollowsTheFanAndTheGlide) {
 }
 
 TEST_F(PlayerFanTest, BladeTurnsBySpeedAndWrapsPastAFullTurn) {
-    player_.isFanOn = 1;
+    player_.isFanOn = true;
     fan_.spinSpeed = 44;  // the next frame reaches the top speed
     fan_.spinAngle = 300;
     Frames(1);
@@ -127,7 +100,7 @@ TEST_F(PlayerFanTest, BladeTurnsBySpeedAndWrapsPastAFullTurn) {
     EXPECT_FLOAT_EQ(fan_.spinAngle, 45);
 
     // At rest the blade creeps half a degree a frame on average.
-    player_.isFanOn = 0;
+    player_.isFanOn = false;
     fan_.spinSpeed = 0;
     fan_.spinAngle = 0;
     Frames(100);
@@ -138,13 +111,13 @@ TEST_F(PlayerFanTest, OneWindRibbonPerBlowingFrame) {
     player_.position = D3DXVECTOR3(1, 2, 3);
     D3DXMatrixTranslation(&player_.rightHandPose, 0.28f, -0.32f, 0.14f);
     fan_.Pose();
-    player_.isFanRaising = 1;  // swinging the fan up does not blow yet
+    player_.isFanRaising = true;  // swinging the fan up does not blow yet
     Frames(3);
     EXPECT_EQ(fan_.isBlowing, 0);
     EXPECT_EQ(WindCount(), 0u);
 
-    player_.isFanRaising = 0;
-    player_.isFanOn = 1;
+    player_.isFanRaising = false;
+    player_.isFanOn = true;
     for (size_t frame = 1; frame <= 5; ++frame) {
         fan_.Update();
         EXPECT_EQ(fan_.isBlowing, 1) << frame;
@@ -158,7 +131,7 @@ TEST_F(PlayerFanTest, OneWindRibbonPerBlowingFrame) {
     ExpectNear(Origin(last->origin), Origin(fan_.bladeMatrix) + player_.position,
                "the ribbon starts at the blade");
 
-    player_.isFanOn = 0;
+    player_.isFanOn = false;
     fan_.Update();
     EXPECT_EQ(fan_.isBlowing, 0);
     EXPECT_EQ(WindCount(), 5u);
@@ -166,7 +139,7 @@ TEST_F(PlayerFanTest, OneWindRibbonPerBlowingFrame) {
 
 TEST_F(PlayerFanTest, AWindIntervalSpacesTheRibbons) {
     fan_.windInterval = 3;
-    player_.isFanOn = 1;
+    player_.isFanOn = true;
     std::vector<size_t> counts;
     for (int frame = 0; frame < 7; ++frame) {
         fan_.Update();
@@ -254,7 +227,7 @@ TEST_F(PlayerFanTest, WithoutItsMeshesTheFanDrawsNothingAndStillBlows) {
     EXPECT_NE(errors.find("xfile/Item/Fan.x"), std::string::npos) << errors;
     fan_.Draw(&context_);
     EXPECT_TRUE(renderDevice_.records.empty());
-    player_.isFanOn = 1;
+    player_.isFanOn = true;
     fan_.Update();
     EXPECT_EQ(WindCount(), 1u);
 }

@@ -21,7 +21,7 @@
 #include "player/player_shadow.h"
 #include "resource/mesh_manager.h"
 #include "resource/texture_manager.h"
-#include "unit/field/mesh_dir.h"
+#include "unit/player/fan_fixture.h"
 
 namespace {
 
@@ -40,39 +40,20 @@ float Area(const EffectVertex* q) {
     return D3DXVec3Length(&c);
 }
 
-void WriteTexture(const std::string& path) {
-    Image image;
-    image.width = image.height = 2;
-    image.rgba.assign(16, 180);
-    std::string error;
-    ASSERT_TRUE(SavePng(path, image, &error)) << error;
-}
-
 const char* const kPlayerParts[PART_COUNT] = {
     "xfile/player/Head.x",     "xfile/player/Body.x",      "xfile/player/LeftArm.x",
     "xfile/player/RightArm.x", "xfile/player/LeftHand.x",  "xfile/player/RightHand.x",
     "xfile/player/Waist.x",    "xfile/player/LeftShoes.x", "xfile/player/RightShoes.x",
 };
 
-class FanWindTest : public ::testing::Test {
+class FanWindTest : public FanFixture {
 protected:
+    FanWindTest() : FanFixture("fan_wind", 180) {}
     void SetUp() override {
-        CObjectManager::Instance()->ResetForTests();
-        CMeshManager::Instance()->Reset();
-        CTextureManager::Instance()->Reset();
-        WriteTexture(data_.Path("texture/Effect/Wind.bmp"));
-        WriteTexture(data_.Path("texture/Effect/Shadow.png"));
-        directX_.device = &renderDevice_;
-        context_.directX = &directX_;
+        FanFixture::SetUp();
         player_.position = D3DXVECTOR3(1, 2, 3);
-        fan_.player = &player_;
         D3DXMatrixRotationX(&fan_.bladeMatrix, 30 * kDegToRad);  // the blade's axis tipped forward
         GameSrand(2024);
-    }
-    void TearDown() override {
-        CObjectManager::Instance()->ResetForTests();
-        CTextureManager::Instance()->Reset();
-        CMeshManager::Instance()->Reset();
     }
 
     std::unique_ptr<CFanWindEffect> MakeWind() {
@@ -82,13 +63,6 @@ protected:
         wind->Init(&directX_);
         return wind;
     }
-
-    TempMeshDir data_{"fan_wind", {"xfile/Item/Fan.x", "xfile/Item/Motor.x"}};
-    CRenderDeviceRecorder renderDevice_;
-    CDirectX directX_;
-    SceneContext context_;
-    CPlayer player_;
-    CPlayerFan fan_;
 };
 
 // Seed 99 gives the draws 28592, 6333, 22436, 25320, then 11529.
@@ -310,7 +284,7 @@ TEST_F(FanWindTest, ABlowingFrameWithFiftyRibbonsTakesFewerThanSixtyDrawCalls) {
     player->motion->player = player;
     player->motion->CreateSets();
     player->lock = 1;  // the flags below stay as set: no input is read
-    player->isFanOn = 1;
+    player->isFanOn = true;
     player->groundDistance = 0.7f;
     auto* fan = new CPlayerFan;
     fan->Init(&directX_);

@@ -175,10 +175,10 @@ TEST_F(PlayerTest, DustPileSeesTheWalkUntilThePlayersNextUpdate) {
     CObjectManager::Instance()->ResetForTests();
     Controller();
     IDustTarget& target = *player_;
-    player_->isMoving = 1;  // as SteerInput leaves it for a held key
+    player_->isMoving = true;  // as SteerInput leaves it for a held key
     player_->MoveStep();
     EXPECT_TRUE(target.WalkedThisFrame());
-    player_->isMoving = 0;  // the end of the player's update
+    player_->isMoving = false;  // the end of the player's update
     EXPECT_TRUE(target.WalkedThisFrame());
     player_->Update();  // no key held now
     EXPECT_FALSE(target.WalkedThisFrame());
@@ -245,7 +245,7 @@ TEST_F(PlayerTest, EachStateChangePrintsOneLineAndTheFanStatesNothing) {
 TEST_F(PlayerTest, ChosenSetRestartsOnEveryChangeAlsoBackFromAFanState) {
     CAnimeController& controller = Controller();
     testing::internal::CaptureStdout();
-    player_->isMoving = 1;
+    player_->isMoving = true;
     for (int i = 0; i < 8; ++i) controller.Update();  // past the left stride's 6 frames
     ASSERT_EQ(controller.current, controller.moveAnime.get());
     ASSERT_EQ(controller.moveAnime->motionIndex, 2);
