@@ -15,6 +15,7 @@ import sys
 # Top to bottom. main.cpp sits above them all.
 FLOORS = [
     "app",       # scenes, scene manager, flags, settings, trace, pause, screenshots, data check, main loop
+    "menu",      # the menus worked over a held picture: pages, items, their layout
     "event",     # scenarios and the events of the scripted scenes
     "field",     # rooms: reader, field manager, what a room holds, check points
     "gimmick",   # fans, gates, fly boxes, wheel boards, rising stages, steam
