@@ -1,7 +1,7 @@
 // The tests' entry point. ctest runs every test case as a process of its own, many at once;
 // each process gets a scratch folder of its own (TMPDIR and TEST_TMPDIR point into it), so
 // fixtures that write files under a fixed name never meet another process's files. HOME and the
-// XDG folders point into it too, so no test reads or writes the real player's settings.
+// XDG folders point into it too, so no test reads or writes the real player's settings or progress.
 // Run as one process (unit_tests by hand), every test still starts with a data report that
 // has said nothing yet, since a message is said once per process.
 #include <gtest/gtest.h>
@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
         setenv("TEST_TMPDIR", dir, 1);
         setenv("HOME", dir, 1);
         setenv("XDG_CONFIG_HOME", (std::string(dir) + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (std::string(dir) + "/data").c_str(), 1);
         setenv("XDG_PICTURES_DIR", (std::string(dir) + "/pictures").c_str(), 1);
     }
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,5 +1,6 @@
 #include "app/scene_game.h"
 
+#include "app/progress.h"
 #include "app/scene_manager.h"
 #include "audio/sound_manager.h"
 #include "draw/camera.h"
@@ -67,6 +68,7 @@ void SceneGame::Init(SceneContext* context) {
     field->ReadFieldFile(context->directX, CFieldManager::kRoomFiles[startRoom_]);
     field->kind = Kind::FieldManager;
     CObjectManager::Instance()->AddObject(field);
+    CProgress::Instance().GameStarted(startRoom_);
 
     if (auto* player = dynamic_cast<CPlayer*>(CObjectManager::Instance()->GetPlayer()))
         player->CreateShadow(context->directX);
@@ -102,7 +104,11 @@ void SceneGame::ViewFromActiveCamera(SceneContext* context) {
 // One frame, in this order. A change of this order changes how the game plays.
 int SceneGame::Update(SceneContext* context) {
     IRenderDevice* device = context->directX->device;
+    CProgress::Instance().CountFrame();
     CEventManager::Instance().Update();
+    // A room change or the closing scene's hand-back to the title happens among the events.
+    CProgress::Instance().RoomInPlace(CFieldManager::LastRoomRead());
+    if (g_nextScene == 0) CProgress::Instance().GameEnded();
     CObjectManager::Instance()->Update();
     if (GetAsyncKeyState(kQuitKey) & 1) fadingOut = true;
     if (fadingOut) fade += 10;
@@ -131,6 +137,7 @@ int SceneGame::Update(SceneContext* context) {
 }
 
 void SceneGame::Release(SceneContext* context) {
+    CProgress::Instance().GameLeft();
     if (fadeSprite) fadeSprite->Release();
     fadeSprite.reset();
     CObjectManager::Instance()->Release();

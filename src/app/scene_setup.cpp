@@ -1,8 +1,12 @@
 // The first scene of a run and the screen it opens on.
 #include "app/scene_setup.h"
 
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "app/progress.h"
 #include "app/scene_game.h"
 #include "app/scene_view_mesh.h"
 #include "audio/sound_manager.h"
@@ -26,6 +30,11 @@ std::optional<int> StartScenes(const Options& options, const Platforms& platform
         manager.SetScene(0, std::move(scene));
     }
     if (options.room >= 0) SceneGame::SetStartRoom(options.room);
+    if (!viewMesh) {  // the player's progress, read once; the game scene keeps it up
+        std::vector<std::string> messages;
+        CProgress::Instance().Load(ProgressPath(), &messages);
+        for (const std::string& message : messages) std::fprintf(stderr, "%s\n", message.c_str());
+    }
     if (!manager.Startup(answer, options.room >= 0 ? 1 : 0)) return 1;
     // The answer to the start-up question is kept, so it is asked once; so is F11's choice at the end.
     scenes->startedFullScreen = platforms.window && platforms.window->IsFullScreen();
