@@ -1,10 +1,14 @@
 // The player's settings file, $XDG_CONFIG_HOME/silvermoth/settings.ini (else
 // ~/.config/silvermoth/settings.ini): full screen or a window (so the start-up question is asked
-// once), the music and effects volumes and the mouse sensitivity. One "name = value" a line,
-// '#' starts a remark:
+// once), the music and effects volumes, the mouse sensitivity, the camera's vertical turn, the
+// language and the key of every action. One "name = value" a line, '#' starts a remark:
 //   screen = window | fullscreen
 //   music-volume = 0..100          effects-volume = 0..100          (per cent)
 //   mouse-sensitivity = 0.1..10    (1 moves the camera as the mouse moves)
+//   invert-camera = on | off       (on: moving the mouse up turns the camera down)
+//   language = auto | en | ja      (auto: from the locale)
+//   key-walk-forward = W           (one line an action, see bindings.h: a key by the name SDL
+//   key-fan = mouse-left            gives its place, or mouse-left, -middle, -right, -x1, -x2)
 // main() reads it at start and writes it when the question was answered or F11 changed the
 // screen.
 //
@@ -13,7 +17,11 @@
 // holds). A rewrite changes only the values that changed, in the lines that gave them, and keeps
 // every other byte: remarks, blank lines, lines this version does not know (a newer version's
 // settings), the order and the line ends; a setting named only by bad lines gets a changed value
-// in the last of them, and one no line names is appended. A file
+// in the last of them, and one no line names is appended (the camera, the language and the keys
+// only when they differ from the defaults, so a file written before they existed stays as it
+// was). A key given to two actions holds for the action of the earlier line; the later line is
+// reported and ignored, and an action whose default key another line took gets the default key
+// of an action bound elsewhere, so no two actions share a key and every action has one. A file
 // that is there but cannot be read (a pipe, a device, far too large) is never overwritten.
 #pragma once
 
@@ -22,12 +30,18 @@
 #include <string_view>
 #include <vector>
 
+#include "app/bindings.h"
+
 struct Settings {
     enum class Screen { Unset, Window, FullScreen };
     Screen screen = Screen::Unset;
     int musicVolume = 100;
     int effectsVolume = 100;
     double mouseSensitivity = 1.0;
+    bool invertCamera = false;
+    enum class Language { Auto, English, Japanese };
+    Language language = Language::Auto;
+    Bindings keys;
 
     bool operator==(const Settings&) const = default;
 };

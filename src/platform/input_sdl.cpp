@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "platform/render_device.h"
 #include "platform/render_gl.h"
@@ -143,12 +144,12 @@ void CInputSDL::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (!event.key.repeat) KeyChange(VirtualKey(event.key.keysym.sym), event.type == SDL_KEYDOWN);
+            if (!event.key.repeat) KeyEvent(event.key.keysym.scancode, event.key.keysym.sym, event.type == SDL_KEYDOWN);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (!relative_) MoveAbsolute(event.button.x, event.button.y);
-            ButtonChange(event.button.button, event.type == SDL_MOUSEBUTTONDOWN);
+            ButtonEvent(event.button.button, event.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_MOUSEMOTION:
             if (relative_) MoveRelative(event.motion.xrel, event.motion.yrel);
@@ -211,20 +212,102 @@ void CInputSDL::HandleEvent(const SDL_Event& event) {
     }
 }
 
-void CInputSDL::KeyChange(int vk, bool down) {
-    if (vk <= 0 || vk >= int(held_.size())) return;
-    held_[vk] = down;
-    if (down) pressed_[vk] = true;
-    for (const SidedKey& sided : kSidedKeys) {
-        if (vk != sided.left && vk != sided.right) continue;
-        held_[sided.either] = held_[sided.left] || held_[sided.right];
-        if (down) pressed_[sided.either] = true;
+void CInputSDL::SetBindings(const std::vector<KeyBinding>& bindings) {
+    ReleaseAllKeys();
+    keyAction_.fill(0);
+    buttonAction_.fill(0);
+    actionCode_.fill(false);
+    for (const KeyBinding& b : bindings) {
+        if (b.vk <= 0 || b.vk >= int(actionCode_.size())) continue;
+        actionCode_[size_t(b.vk)] = true;
+        if (b.key.kind == PhysicalKey::Kind::Key && b.key.code > 0 && b.key.code < Scancode::kCount)
+            keyAction_[size_t(b.key.code)] = b.vk;
+        if (b.key.kind == PhysicalKey::Kind::Mouse && b.key.code > 0 && b.key.code < int(buttonAction_.size()))
+            buttonAction_[size_t(b.key.code)] = b.vk;
+    }
+    // One side's modifier bound: the other side, bound to nothing, does the same.
+    const std::array<int, 2> kSides[] = {{Scancode::LeftShift, Scancode::RightShift},
+                                         {Scancode::LeftCtrl, Scancode::RightCtrl},
+                                         {Scancode::LeftAlt, Scancode::RightAlt}};
+    for (const auto& [left, right] : kSides) {
+        if (keyAction_[size_t(left)] && !keyAction_[size_t(right)]) keyAction_[size_t(right)] = keyAction_[size_t(left)];
+        else if (keyAction_[size_t(right)] && !keyAction_[size_t(left)]) keyAction_[size_t(left)] = keyAction_[size_t(right)];
     }
 }
 
-void CInputSDL::ButtonChange(uint8_t sdlButton, bool down) {
-    int vk = ButtonKey(sdlButton);
-    if (vk) KeyChange(vk, down);
+void CInputSDL::CaptureNextKey(bool on) {
+    capturing_ = on;
+    captured_.reset();
+}
+
+std::optional<PhysicalKey> CInputSDL::CapturedKey() {
+    std::optional<PhysicalKey> key = captured_;
+    captured_.reset();
+    return key;
+}
+
+void CInputSDL::KeyEvent(int scancode, int32_t sdlKey, bool down) {
+    if (scancode < 0 || scancode >= Scancode::kCount) return;
+    if (down && capturing_ && scancode != 0) {
+        capturing_ = false;
+        captured_ = PhysicalKey::Key(scancode);
+        return;
+    }
+    std::array<int, 3> vks{keyAction_[size_t(scancode)], 0, 0};
+    // The printed key's own code, unless that code belongs to an action (then only its binding
+    // drives it); a side's modifier also drives the code both sides share.
+    int printed = VirtualKey(sdlKey);
+    if (printed > 0 && printed < int(actionCode_.size()) && actionCode_[size_t(printed)]) printed = 0;
+    if (printed != vks[0]) vks[1] = printed;
+    for (const SidedKey& sided : kSidedKeys) {
+        if (printed && (printed == sided.left || printed == sided.right) && !actionCode_[size_t(sided.either)] &&
+            sided.either != vks[0])
+            vks[2] = sided.either;
+    }
+    // A key with no place SDL knows is told apart by its printed code.
+    PhysicalChange(scancode ? &keyDrives_[size_t(scancode)] : &unplacedDrives_[sdlKey], vks, down);
+}
+
+void CInputSDL::ButtonEvent(uint8_t sdlButton, bool down) {
+    if (sdlButton >= buttonDrives_.size()) return;
+    if (down && capturing_) {
+        capturing_ = false;
+        captured_ = PhysicalKey::Mouse(sdlButton);
+        return;
+    }
+    const int bound = buttonAction_[sdlButton];
+    int own = ButtonKey(sdlButton);
+    // The left button bound to nothing is still the pointer's click.
+    if (own && actionCode_[size_t(own)] && (sdlButton != SDL_BUTTON_LEFT || bound)) own = 0;
+    PhysicalChange(&buttonDrives_[sdlButton], {bound, own == bound ? 0 : own, 0}, down);
+}
+
+void CInputSDL::PhysicalChange(Drive* drive, const std::array<int, 3>& vks, bool down) {
+    if (down == drive->down) return;  // a key let go elsewhere, or pressed while we had no focus
+    drive->down = down;
+    if (down) {
+        for (size_t i = 0; i < vks.size(); ++i) {
+            drive->vks[i] = uint8_t(vks[i] > 0 && vks[i] < int(held_.size()) ? vks[i] : 0);
+            if (drive->vks[i]) Press(drive->vks[i]);
+        }
+        return;
+    }
+    // Let go what it drove when it went down, whatever the layout or the bindings say now.
+    for (uint8_t& vk : drive->vks) {
+        if (vk) Release(vk);
+        vk = 0;
+    }
+}
+
+void CInputSDL::Press(int vk) {
+    ++holders_[size_t(vk)];
+    held_[size_t(vk)] = true;
+    pressed_[size_t(vk)] = true;
+}
+
+void CInputSDL::Release(int vk) {
+    if (holders_[size_t(vk)] > 0) --holders_[size_t(vk)];
+    held_[size_t(vk)] = holders_[size_t(vk)] > 0;
 }
 
 void CInputSDL::MoveAbsolute(int windowX, int windowY) {
@@ -267,4 +350,8 @@ void CInputSDL::FocusChange(bool focused) {
 void CInputSDL::ReleaseAllKeys() {
     // Key-ups that happen elsewhere never reach us; a key held across the switch must not stick.
     held_.fill(false);
+    holders_.fill(0);
+    for (Drive& d : keyDrives_) d = Drive();
+    for (Drive& d : buttonDrives_) d = Drive();
+    unplacedDrives_.clear();
 }

@@ -99,7 +99,7 @@ bool CPlayerCamera::SteerByMouse() {
     int x = kCursorCentreX, y = kCursorCentreY;
     GetCursorPos(&x, &y);
     const float dx = static_cast<float>(x - kCursorCentreX) / kMouseDivisor;
-    const float dy = static_cast<float>(y - kCursorCentreY) / kMouseDivisor;
+    const float dy = static_cast<float>(invertPitch ? kCursorCentreY - y : y - kCursorCentreY) / kMouseDivisor;
     yaw += dx;
     pitch = std::clamp(pitch + dy, kMinPitch, kMaxPitch);
     return std::fabs(dx) >= kSwingMove && std::fabs(dy) >= kSwingMove;

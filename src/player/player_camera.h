@@ -46,6 +46,8 @@ public:
     bool playerMoving = false;
     bool playerForward = false;
     CDirectX* device = nullptr;  // kept for whoever draws through the camera; unused here
+    // The player's setting: moving the mouse up turns the camera down instead of up.
+    static inline bool invertPitch = false;
 
 private:
     // Returns whether the mouse moved far enough on both axes this frame to count as a swing.

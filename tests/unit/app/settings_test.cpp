@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -26,6 +27,21 @@ Settings Make(Settings::Screen screen, int music, int effects, double sensitivit
     s.effectsVolume = effects;
     s.mouseSensitivity = sensitivity;
     return s;
+}
+
+// `s` (else the defaults) with these keys bound (each Set checked to have bound or swapped).
+Settings WithKeys(std::initializer_list<std::pair<Action, PhysicalKey>> keys, bool invert = false,
+                  Settings::Language language = Settings::Language::Auto, Settings s = Settings()) {
+    for (const auto& [action, key] : keys) EXPECT_NE(s.keys.Set(action, key).outcome, Bindings::Outcome::Refused);
+    s.invertCamera = invert;
+    s.language = language;
+    return s;
+}
+
+PhysicalKey K(const char* name) {
+    const std::optional<PhysicalKey> key = PhysicalKeyByName(name);
+    EXPECT_TRUE(key) << name;
+    return key.value_or(PhysicalKey());
 }
 
 std::string Slurp(const std::string& path) {
@@ -71,7 +87,11 @@ std::string Folder(const std::string& name) {
 // What is written is read back the same, through the text and through the file.
 TEST(Settings, RoundTrip) {
     const Settings cases[] = {Settings(), Make(S::Window, 0, 100, 0.1), Make(S::FullScreen, 35, 7, 2.75),
-                              Make(S::Unset, 100, 0, 10), Make(S::Window, 50, 50, 0.30000000000000004)};
+                              Make(S::Unset, 100, 0, 10), Make(S::Window, 50, 50, 0.30000000000000004),
+                              WithKeys({{Action::Jump, K("W")}, {Action::Camera, K("Right Ctrl")}}, true,
+                                       Settings::Language::Japanese),
+                              WithKeys({{Action::Fan, K("mouse-x2")}, {Action::Pause, K("Keypad Enter")}}, false,
+                                       Settings::Language::English)};
     const std::string path = Folder("settings_rt") + "/silvermoth/settings.ini";
     for (const Settings& s : cases) {
         std::vector<std::string> problems;
@@ -136,6 +156,81 @@ TEST(Settings, BadLinesAreIgnoredOnTheirOwn) {
         for (size_t i = 0; i < problems.size(); ++i) {
             EXPECT_EQ(problems[i].rfind(c.messages[i], 0), 0u) << problems[i] << "\nnot " << c.messages[i];
             EXPECT_FALSE(HasControlBytes(problems[i])) << problems[i];
+        }
+    }
+}
+
+// The camera, the language and the keys: good lines, bad names, keys that cannot be bound, a key
+// given to two actions, and actions whose default key a line took.
+TEST(Settings, KeyAndCameraLines) {
+    using L = Settings::Language;
+    struct Case {
+        std::string text;
+        Settings expected;
+        std::vector<std::string> messages;  // each the start of one message, in order
+    } const cases[] = {
+        {"invert-camera = on\nlanguage = ja\n", WithKeys({}, true, L::Japanese), {}},
+        {"invert-camera = off\nlanguage = en\nlanguage = auto\n", WithKeys({}, false, L::Auto), {}},
+        {"invert-camera = yes\nlanguage = fr\n", Settings(),
+         {"s.ini:1: invert-camera is on or off, not \"yes\"", "s.ini:2: language is auto, en or ja, not \"fr\""}},
+        // Names as SDL gives them, in any case; the mouse's buttons by ours.
+        {"key-walk-forward = Up\nkey-jump = return\nkey-fan = mouse-right\nkey-camera-behind = Left Ctrl  # mine\n",
+         WithKeys({{Action::WalkForward, K("Up")},
+                   {Action::Jump, K("Return")},
+                   {Action::Fan, K("mouse-right")},
+                   {Action::Camera, K("Left Ctrl")}}),
+         {}},
+        {"key-walk-forward = Upp\nkey-jump =\nkey-fan = mouse-x9\nkey-pause = Keypad #\nkey-jump = W\n",
+         // The last line gives jump W: walk forward, whose default that is, takes jump's Space.
+         WithKeys({{Action::Jump, K("W")}}),
+         {"s.ini:1: key-walk-forward is a key's name (as \"W\", \"Space\", \"Left Shift\") or mouse-left, "
+          "mouse-middle, mouse-right, mouse-x1, mouse-x2, not \"Upp\"",
+          "s.ini:2: key-jump is a key's name", "s.ini:3: key-fan is a key's name",
+          "s.ini:4: key-pause is a key's name (as \"W\", \"Space\", \"Left Shift\") or mouse-left, mouse-middle, "
+          "mouse-right, mouse-x1, mouse-x2, not \"Keypad\""}},
+        {"key-pause = Escape\nkey-jump = F11\nkey-fan = F12\n", Settings(),
+         {"s.ini:1: key-pause cannot be \"Escape\": Escape always ends the game",
+          "s.ini:2: key-jump cannot be \"F11\"", "s.ini:3: key-fan cannot be \"F12\""}},
+        {"key-unknown-action = W\n", Settings(), {"s.ini:1: unknown setting \"key-unknown-action\""}},
+        // One key given to two actions: the earlier line holds, the later is reported.
+        {"key-jump = Up\nkey-pause = up\n", WithKeys({{Action::Jump, K("Up")}}),
+         {"s.ini:2: \"Up\" is already key-jump's key (line 1); the line is ignored"}},
+        // The later line dropped, an earlier line of the same action holds again.
+        {"key-pause = X\nkey-jump = Up\nkey-pause = Up\n", WithKeys({{Action::Jump, K("Up")}, {Action::Pause, K("X")}}),
+         {"s.ini:3: \"Up\" is already key-jump's key (line 2)"}},
+        // The last line of an action holds, and the key its earlier line gave is free again.
+        {"key-jump = Up\nkey-jump = X\nkey-pause = Up\n",
+         WithKeys({{Action::Jump, K("X")}, {Action::Pause, K("Up")}}), {}},
+        // Two lines swap two actions.
+        {"key-walk-forward = S\nkey-walk-back = W\n",
+         WithKeys({{Action::WalkForward, K("S")}}), {}},
+        // Lines take three defaults: the displaced actions get the defaults left free, in order.
+        {"key-pause = W\nkey-fade-to-title = A\nkey-fan = Space\n",
+         [] {
+             Settings s;
+             s.keys.Assign(Action::Pause, K("W"));
+             s.keys.Assign(Action::FadeToTitle, K("A"));
+             s.keys.Assign(Action::Fan, K("Space"));
+             s.keys.Assign(Action::WalkForward, K("mouse-left"));
+             s.keys.Assign(Action::WalkLeft, K("0"));
+             s.keys.Assign(Action::Jump, K("P"));
+             return s;
+         }(),
+         {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> problems;
+        const Settings got = ParseSettings(c.text, "s.ini", &problems);
+        EXPECT_EQ(got, c.expected) << c.text << FormatSettings(got);
+        ASSERT_EQ(problems.size(), c.messages.size()) << c.text << "\n" << Joined(problems);
+        for (size_t i = 0; i < problems.size(); ++i)
+            EXPECT_EQ(problems[i].rfind(c.messages[i], 0), 0u) << problems[i] << "\nnot " << c.messages[i];
+        // Whatever the lines say, no two actions share a key and every action has one.
+        std::set<std::string> names;
+        for (const ActionInfo& info : Actions()) {
+            const std::string name = PhysicalKeyName(got.keys.Get(info.action));
+            EXPECT_NE(name, "") << c.text;
+            EXPECT_TRUE(names.insert(name).second) << name << " twice from\n" << c.text;
         }
     }
 }
@@ -215,6 +310,35 @@ TEST(Settings, RewriteKeepsThePlayersText) {
          longValueLine + "\nscreen = window\neffects-volume = 1\nmouse-sensitivity = 1\nmusic-volume = 100    # 0 to "
                          "100\n"},
         {"no file yet", "", Make(S::FullScreen, 1, 2, 3), FormatSettings(Make(S::FullScreen, 1, 2, 3))},
+        {"a file of before the keys: an unchanged camera, language and keys add nothing",
+         "screen = window\nmusic-volume = 3\n", Make(S::Window, 4, 100, 1),
+         "screen = window\nmusic-volume = 4\neffects-volume = 100    # 0 to 100\nmouse-sensitivity = 1    # 0.1 to "
+         "10\n"},
+        {"a key changed in its line, a swapped one and the camera appended",
+         "screen = window\nmusic-volume = 3\neffects-volume = 1\nmouse-sensitivity = 1\nkey-jump = Space # mine\n",
+         WithKeys({{Action::Jump, K("W")}}, true, Settings::Language::Auto, Make(S::Window, 3, 1, 1)),
+         "screen = window\nmusic-volume = 3\neffects-volume = 1\nmouse-sensitivity = 1\nkey-jump = W # mine\n"
+         "invert-camera = on    # on or off (on: the mouse turns the camera up and down the other way)\n"
+         "key-walk-forward = Space    # Walk forward\n"},
+        {"a key back to its default keeps its line",
+         "screen = window\nmusic-volume = 3\neffects-volume = 1\nmouse-sensitivity = 1\nkey-jump = W\n"
+         "key-walk-forward = Space\nlanguage = ja\n",
+         WithKeys({}, false, Settings::Language::Japanese, Make(S::Window, 3, 1, 1)),
+         "screen = window\nmusic-volume = 3\neffects-volume = 1\nmouse-sensitivity = 1\nkey-jump = Space\n"
+         "key-walk-forward = W\nlanguage = ja\n"},
+        {"a key only a bad line names is stated there when it is not the default",
+         "screen = window\nmusic-volume = 3\neffects-volume = 1\nmouse-sensitivity = 1\nkey-jump = W\n"
+         "key-walk-forward = Upp\n",
+         WithKeys({{Action::Jump, K("W")}}, false, Settings::Language::Auto, Make(S::Window, 3, 1, 1)),
+         "screen = window\nmusic-volume = 3\neffects-volume = 1\nmouse-sensitivity = 1\nkey-jump = W\n"
+         "key-walk-forward = Space\n"},
+        {"a line dropped for a key given twice gets the key its action has",
+         "screen = window\nmusic-volume = 3\neffects-volume = 1\nmouse-sensitivity = 1\nkey-jump = Up\n"
+         "key-pause = Up\n",
+         WithKeys({{Action::Jump, K("Up")}, {Action::Pause, K("X")}}, false, Settings::Language::Auto,
+                  Make(S::Window, 3, 1, 1)),
+         "screen = window\nmusic-volume = 3\neffects-volume = 1\nmouse-sensitivity = 1\nkey-jump = Up\n"
+         "key-pause = X\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RewriteSettings(c.before, c.settings), c.after) << c.what;

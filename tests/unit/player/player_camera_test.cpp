@@ -196,6 +196,32 @@ TEST_F(PlayerCameraTest, MouseTurnsByItsOffsetOverFifteenWithinThePitchLimits) {
     }
 }
 
+// Inverted, the mouse's vertical motion turns the pitch the other way; the sideways turn and the
+// pitch limits stay as they are.
+TEST_F(PlayerCameraTest, InvertedTheMouseTurnsThePitchTheOtherWay) {
+    struct Case {
+        int dx, dy;
+        float startPitch;
+        float yaw, pitch;
+    } const cases[] = {
+        {0, 30, 30, 0, 28},
+        {15, -30, 30, 1, 32},
+        {0, -15 * 40, 30, 0, 60},
+        {0, 15 * 40, 30, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mouse " + std::to_string(c.dx) + "," + std::to_string(c.dy));
+        CPlayerCamera::invertPitch = true;
+        camera_.yaw = 0;
+        camera_.pitch = c.startPitch;
+        input_.SetCursorPos(320 + c.dx, 240 + c.dy);
+        Frame();
+        CPlayerCamera::invertPitch = false;
+        EXPECT_NEAR(camera_.yaw, c.yaw, 1e-5f);
+        EXPECT_NEAR(camera_.pitch, c.pitch, 1e-5f);
+    }
+}
+
 TEST_F(PlayerCameraTest, ASwingOfFiftyOnBothAxesStopsTheFollowForThatFrame) {
     struct Case {
         int dx, dy;
