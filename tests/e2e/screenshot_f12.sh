@@ -2,7 +2,7 @@
 # F12 saves the picture on screen into $XDG_PICTURES_DIR/SilverMoth under a time-stamped name and
 # says where on standard output; the file holds the same pixels as --screenshot of that frame
 # (both are the frame as shown, so the two PNG files are the same bytes). Without
-# $XDG_PICTURES_DIR it goes to ~/Pictures/SilverMoth.
+# $XDG_PICTURES_DIR it goes where user-dirs.dirs says, and without either to ~/Pictures/SilverMoth.
 set -euo pipefail
 exe=$1 data=$2
 if [ -z "${DISPLAY:-}" ]; then echo "no display: skipped"; exit 77; fi
@@ -27,4 +27,13 @@ size=$(od -An -tu1 -j16 -N8 "$saved" | awk '{print $3*256+$4 "x" $7*256+$8}')
 home_saved=$(env -u XDG_PICTURES_DIR bash -c "$(declare -f shoot); exe='$exe' data='$data' out='$out'; shoot home")
 [ "$(dirname "$home_saved")" = "$HOME/Pictures/SilverMoth" ] || { echo "without XDG_PICTURES_DIR saved to $home_saved"; exit 1; }
 cmp -s "$home_saved" "$out/home.png" || { echo "the ~/Pictures copy differs from its --screenshot"; exit 1; }
+# The desktop's user-dirs.dirs, as xdg-user-dirs writes it, names the pictures folder when the
+# variable is unset; the file is removed again afterwards.
+config=${XDG_CONFIG_HOME:-$HOME/.config}
+mkdir -p "$config"
+printf '# written by xdg-user-dirs-update\nXDG_PICTURES_DIR="$HOME/Bilder"\n' >"$config/user-dirs.dirs"
+dirs_saved=$(env -u XDG_PICTURES_DIR bash -c "$(declare -f shoot); exe='$exe' data='$data' out='$out'; shoot dirs")
+rm -f "$config/user-dirs.dirs"
+[ "$(dirname "$dirs_saved")" = "$HOME/Bilder/SilverMoth" ] || { echo "with user-dirs.dirs saved to $dirs_saved"; exit 1; }
+cmp -s "$dirs_saved" "$out/dirs.png" || { echo "the user-dirs.dirs copy differs from its --screenshot"; exit 1; }
 echo "ok: F12 saved $(basename "$saved") ($size), the same picture as --screenshot"
