@@ -3,12 +3,23 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/input_sdl.h"
 #include "platform/render_device.h"
 #include "platform/render_gl.h"
+#include "platform/window_icon.h"
 
 namespace {
+
+// SDL reads the window's class and app id from these when its video starts and windows are made.
+void NameTheWindowClass() {
+    for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"}) {
+        setenv(name, kDesktopId, 1);
+        SDL_SetHint(name, kDesktopId);
+    }
+}
 
 void RequestGlContext() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -36,6 +47,13 @@ public:
     }
 
     bool PumpEvents() override;
+    bool WaitEvents(uint32_t timeoutMs) override;
+    bool TakeRedraw() override {
+        bool redraw = redraw_;
+        redraw_ = false;
+        return redraw;
+    }
+    bool SetIcon(const Image& image) override;
     std::unique_ptr<IRenderDevice> CreateDevice(bool fullScreen) override;
     bool IsFullScreen() const override {
         return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -45,10 +63,12 @@ public:
 
 private:
     bool EndsProgram(const SDL_Event& event) const;
+    void HandleEvent(const SDL_Event& event);
 
     SDL_Window* window_;
     CInputSDL* input_;
     bool quit_ = false;
+    bool redraw_ = false;
 };
 
 bool CWindowSDL::EndsProgram(const SDL_Event& event) const {
@@ -60,18 +80,52 @@ bool CWindowSDL::EndsProgram(const SDL_Event& event) const {
     }
 }
 
+void CWindowSDL::HandleEvent(const SDL_Event& event) {
+    if (input_) input_->HandleEvent(event);
+    if (EndsProgram(event)) quit_ = true;
+    if (event.type == SDL_KEYDOWN && !event.key.repeat &&
+        (event.key.keysym.sym == SDLK_F11 ||
+         ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
+          (event.key.keysym.mod & KMOD_ALT))))
+        SetFullScreen(!IsFullScreen());
+    if (event.type == SDL_WINDOWEVENT) {
+        switch (event.window.event) {
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_RESTORED:
+                redraw_ = true;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
 bool CWindowSDL::PumpEvents() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (input_) input_->HandleEvent(event);
-        if (EndsProgram(event)) quit_ = true;
-        if (event.type == SDL_KEYDOWN && !event.key.repeat &&
-            (event.key.keysym.sym == SDLK_F11 ||
-             ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
-              (event.key.keysym.mod & KMOD_ALT))))
-            SetFullScreen(!IsFullScreen());
-    }
+    while (SDL_PollEvent(&event)) HandleEvent(event);
     return !quit_;
+}
+
+bool CWindowSDL::WaitEvents(uint32_t timeoutMs) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, int(timeoutMs))) HandleEvent(event);
+    return PumpEvents();
+}
+
+bool CWindowSDL::SetIcon(const Image& image) {
+    if (image.width <= 0 || image.height <= 0 || image.rgba.size() != size_t(image.width) * size_t(image.height) * 4)
+        return false;
+    // The bytes are R, G, B, A in memory whatever the machine's byte order.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
+                                                              image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    SDL_SetWindowIcon(window_, surface);  // copied by SDL
+    SDL_FreeSurface(surface);
+    return true;
 }
 
 void CWindowSDL::SetFullScreen(bool fullScreen) {
@@ -82,6 +136,7 @@ void CWindowSDL::SetFullScreen(bool fullScreen) {
         return;
     }
     if (input_) input_->AttachWindow(window_);  // the size changed
+    redraw_ = true;
 }
 
 std::unique_ptr<IRenderDevice> CWindowSDL::CreateDevice(bool fullScreen) {
@@ -109,9 +164,24 @@ std::unique_ptr<IRenderDevice> CWindowSDL::CreateDevice(bool fullScreen) {
     return device;
 }
 
+// The desktop icon the build draws, found beside the program or where the desktop keeps icons.
+void GiveTheIcon(IWindow* window) {
+    char* base = SDL_GetBasePath();
+    const std::string programFolder = base ? base : "";
+    SDL_free(base);
+    std::vector<std::string> notes;
+    Image icon;
+    if (FindWindowIcon(WindowIconPlaces(programFolder, [](const char* name) { return std::getenv(name); }), &icon,
+                       &notes) &&
+        !window->SetIcon(icon))
+        notes.push_back(std::string("the window did not take its icon (") + SDL_GetError() + ")");
+    for (const std::string& note : notes) std::fprintf(stderr, "silvermoth: %s\n", note.c_str());
+}
+
 }  // namespace
 
 std::unique_ptr<IWindow> CreateWindowSDL(CInputSDL* input, std::string* error) {
+    NameTheWindowClass();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = std::string("no video: ") + SDL_GetError();
         return nullptr;
@@ -129,7 +199,9 @@ std::unique_ptr<IWindow> CreateWindowSDL(CInputSDL* input, std::string* error) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    return std::make_unique<CWindowSDL>(window, input);
+    auto made = std::make_unique<CWindowSDL>(window, input);
+    GiveTheIcon(made.get());
+    return made;
 }
 
 SDL_Window* NativeWindow(IWindow* window) {

@@ -1,5 +1,6 @@
 // The SDL window: one resizable window titled "SilverMoth" with a 640 x 480 client area, asking
-// for an OpenGL 3.3 core context. PumpEvents feeds the live input and reports quit on closing
+// for an OpenGL 3.3 core context, its class and app id the desktop entry's name (kDesktopId) and
+// its icon the desktop icon the build draws (window_icon.h). PumpEvents feeds the live input and reports quit on closing
 // or Escape; CreateDevice makes the GL render device (full screen on the desktop's mode when
 // asked). Made by main() and kept until after the device is gone. No SDL header here.
 #pragma once
