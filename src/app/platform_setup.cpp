@@ -8,6 +8,7 @@
 #include "platform/dialogs_sdl.h"
 #include "platform/services.h"
 #include "platform/window_sdl.h"
+#include "player/player_camera.h"
 
 namespace {
 constexpr uint64_t kFramesAfterLastEvent = 60;
@@ -35,6 +36,9 @@ std::optional<int> StartPlatform(Options* options, const Settings& settings, Pla
     } else {
         p.liveInput = std::make_unique<CInputSDL>();
         p.liveInput->SetMouseSensitivity(float(settings.mouseSensitivity));
+        p.liveInput->SetBindings(settings.keys.ForInput());
+        // A replay plays the same whatever the player's own settings say.
+        CPlayerCamera::invertPitch = settings.invertCamera && !scripted;
         // A run that ends by itself (--frames: screenshots, tests whose windows share one X server)
         // is not paused when some other window takes the focus.
         p.liveInput->SetFollowsFocus(options->frames == 0);
