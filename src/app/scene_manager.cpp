@@ -5,6 +5,7 @@
 #include "audio/sound_manager.h"
 #include "platform/dialogs.h"
 #include "platform/services.h"
+#include "resource/catalogue.h"
 
 int32_t g_nextScene = -1;
 
@@ -29,7 +30,7 @@ bool SceneManager::Startup(FullScreen answer, int firstScene) {
 
     bool fullScreen = answer == FullScreen::Yes;
     if (answer == FullScreen::Ask && Platform().dialogs)
-        fullScreen = Platform().dialogs->AskYesNo("フルスクリーンで起動しますか？", "ゲーム起動確認");
+        fullScreen = Platform().dialogs->AskYesNo(Tr("Start in full screen?"), Tr("Starting the game"));
 
     // Drawing without a device is impossible: end here, after the error box.
     if (!directX_->Init(fullScreen)) return false;

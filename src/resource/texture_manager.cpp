@@ -6,6 +6,7 @@
 
 #include "draw/directx.h"
 #include "platform/image.h"
+#include "resource/catalogue.h"
 #include "resource/data_folder.h"
 #include "resource/data_report.h"
 
@@ -48,6 +49,8 @@ CTextureData* CTextureManager::GetTexture(CDirectX* directX, std::string fileNam
 
 CTextureData* CTextureManager::GetTextureEx(CDirectX* directX, uint32_t width, uint32_t height,
                                             std::string fileName) {
+    // A picture with words in it may have a version drawn for the player's language.
+    fileName = LocalisedDataName(fileName);
     const auto found = entries_.find(fileName);
     if (found != entries_.end()) return found->second.get();
     return Load(directX, width, height, fileName);

@@ -87,6 +87,45 @@ bool ReadXForPreview(const std::string& path, Mesh* out, std::string* error);
 // font is blank, so the generator fails when this is not empty.
 std::vector<std::string>& FontProblems();
 
+// The Japanese font (fonts-ipafont-gothic): what DejaVu lacks is drawn from it (title.cpp).
+inline constexpr const char kJapaneseFont[] = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+
+// UTF-8 text as code points; a byte that starts no well-formed character is '?' (title.cpp).
+std::vector<int> CodePoints(const std::string& utf8);
+
+// One character drawn at a pixel height from DejaVu Sans, or from the Japanese font when DejaVu
+// lacks it (title.cpp): its coverage (0..255, width x height), the box's offset from the pen on the
+// baseline (yoff < 0 above it) and the pen's advance. found: some font has the character.
+struct GlyphPicture {
+    bool found = false;
+    int width = 0, height = 0, xoff = 0, yoff = 0;
+    float advance = 0;
+    std::vector<unsigned char> coverage;
+};
+GlyphPicture DrawGlyph(int code, float pixelHeight);
+// Whole pixels from a line's top to the baseline, and from one line's top to the next, that hold
+// both fonts' characters at that height.
+void LineMetrics(float pixelHeight, float* ascent, float* lineHeight);
+
+// The title pictures that have words, drawn in another language: one for each of their English
+// texts (the msgids) that `translations` gives, at the same size and in the same look.
+std::vector<TextureAsset> LocalisedTitleTextures(const std::map<std::string, std::string>& translations);
+
+// The game's catalogues (language.cpp): the .po files of the po folder, each read as its code and
+// its translations (msgid -> msgstr; fuzzy and empty ones left out). A file that cannot be read
+// or parsed adds a line to *problems.
+struct PoFile {
+    std::string code;  // the file's name without ".po"
+    std::map<std::string, std::string> translations;
+    std::string allText;  // every msgstr, the header's included: the characters the game may draw
+};
+std::vector<PoFile> ReadPoFolder(const std::string& dir, std::vector<std::string>* problems);
+std::string& PoFolder();  // where the catalogues are read from (--po sets it)
+
+// The glyph atlas of every character the game may draw (language.cpp): printable ASCII, Latin-1 and
+// every character of `extra`. *table is font/Glyphs.txt (see src/resource/font.h).
+Image GlyphAtlas(const std::vector<int>& extra, float pixelHeight, std::string* table, int* glyphCount);
+
 // Draws a line of text (DejaVu Sans) onto a picture, its top-left at x, y (title.cpp).
 void DrawLabel(Image* img, int x, int y, const std::string& text, float pixelHeight, RGBA colour);
 

@@ -4,6 +4,7 @@
 // clock or on unseeded randomness.
 //
 //   assetgen --out DIR [--rooms DIR]        generate the game data into DIR
+//            [--po DIR]                     with the languages of DIR/*.po (else the source's po/)
 //            [--report]                     and say how each mesh's materials merged
 //   assetgen --preview DIR [--rooms DIR]    DIR/contact_sheet.png and pictures of the meshes
 //   assetgen --render-mesh FILE.x OUT.png   four views of one text X file
@@ -94,12 +95,13 @@ public:
         Rooms();
         AtlasesOut();
         TexturesOut();
+        LanguagesOut();
         FontsRead();
         SoundsOut();
         ManifestMatches();
         for (const std::string& p : problems_) std::fprintf(stderr, "assetgen: %s\n", p.c_str());
         if (problems_.empty())
-            std::printf("assetgen: wrote %zu files into %s\n", written_.size(), dir_.c_str());
+            std::printf("assetgen: wrote %zu files into %s\n", written_.size() + size_t(languageFiles_), dir_.c_str());
         return problems_.empty();
     }
 
@@ -169,6 +171,40 @@ private:
         }
     }
 
+    // The glyph atlas of every character of every catalogue, and the title pictures with words
+    // drawn again in each language, into locale/<code>/. They follow the catalogues of the po
+    // folder, so they are outside the manifest's fixed list.
+    void LanguagesOut() {
+        std::vector<std::string> poProblems;
+        const std::vector<PoFile> catalogues = ReadPoFolder(PoFolder(), &poProblems);
+        for (const std::string& p : poProblems) Problem(p);
+        std::vector<int> characters;
+        for (const PoFile& po : catalogues) {
+            const std::vector<int> codes = CodePoints(po.allText);
+            characters.insert(characters.end(), codes.begin(), codes.end());
+        }
+        std::string table;
+        int glyphs = 0;
+        const Image atlas = GlyphAtlas(characters, kGlyphPixelHeight, &table, &glyphs);
+        std::string err;
+        if (!WriteTexturePng(dir_ + "/font/Glyphs.png", atlas, &err)) Problem(err);
+        if (!WriteFileBytes(dir_ + "/font/Glyphs.txt", table, &err)) Problem(err);
+        languageFiles_ += 2;
+        for (const PoFile& po : catalogues) {
+            for (const TextureAsset& t : LocalisedTitleTextures(po.translations)) {
+                const Image img = t.build();
+                const std::string path = "locale/" + po.code + "/" + t.path;
+                auto fixed = FixedSizes().find(t.path);
+                if (fixed != FixedSizes().end() &&
+                    (img.width != fixed->second.first || img.height != fixed->second.second))
+                    Problem(path + ": the game loads it at " + std::to_string(fixed->second.first) + " x " +
+                            std::to_string(fixed->second.second));
+                if (!WriteTexturePng(dir_ + "/" + path, img, &err)) Problem(err);
+                ++languageFiles_;
+            }
+        }
+    }
+
     void FontsRead() {
         std::set<std::string> seen;
         for (const std::string& f : FontProblems())
@@ -227,14 +263,18 @@ private:
             if (!written_.count(l)) Problem(l + ": listed in manifest.h or the game's sounds but not written");
     }
 
+    // Drawn text is made at this height: 24 pixels reads well on the 640 x 480 menus.
+    static constexpr float kGlyphPixelHeight = 24;
+
     std::string dir_;
     std::set<std::string> written_;
+    int languageFiles_ = 0;
     std::vector<std::string> problems_;
 };
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: assetgen --out DIR [--rooms DIR] [--report]\n"
+                 "usage: assetgen --out DIR [--rooms DIR] [--po DIR] [--report]\n"
                  "       assetgen --preview DIR [--rooms DIR]\n"
                  "       assetgen --render-mesh FILE.x OUT.png\n"
                  "       assetgen --render-pose stand|fan|walk|jump|fly OUT.png\n"
@@ -304,6 +344,8 @@ int main(int argc, char** argv) {
             report = true;
         } else if (a == "--rooms") {
             if (!value(&ag::RoomsFolder())) return ag::Usage();
+        } else if (a == "--po") {
+            if (!value(&ag::PoFolder())) return ag::Usage();
         } else if (a == "--render-mesh" && i + 2 < argc) {
             return ag::RenderMeshFile(argv[i + 1], argv[i + 2]);
         } else if (a == "--icons" && i + 2 < argc) {

@@ -5,6 +5,7 @@
 #include "optimise.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -36,13 +37,14 @@ struct Font {
     bool ok = false;
 };
 
+// `file`: a DejaVu file's name, or an absolute path (the Japanese font).
 const Font& LoadFont(const std::string& file) {
     static std::vector<std::pair<std::string, Font>> cache;
     for (auto& [name, font] : cache)
         if (name == file) return font;
     cache.emplace_back(file, Font{});
     Font& f = cache.back().second;
-    std::string path = kFontDir + file;
+    std::string path = file.front() == '/' ? file : kFontDir + file;
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     if (in) ss << in.rdbuf();
@@ -50,7 +52,19 @@ const Font& LoadFont(const std::string& file) {
     f.ok = !f.bytes.empty() && stbtt_InitFont(&f.info, reinterpret_cast<const unsigned char*>(f.bytes.data()),
                                               stbtt_GetFontOffsetForIndex(
                                                   reinterpret_cast<const unsigned char*>(f.bytes.data()), 0));
-    if (!f.ok) FontProblems().push_back(path + ": cannot read the font (Debian packages fonts-dejavu-core and fonts-dejavu-extra, which scripts/install-deps installs)");
+    if (!f.ok && file == kJapaneseFont)
+        FontProblems().push_back(path + ": cannot read the font (Debian package fonts-ipafont-gothic, which scripts/install-deps installs)");
+    else if (!f.ok)
+        FontProblems().push_back(path + ": cannot read the font (Debian packages fonts-dejavu-core and fonts-dejavu-extra, which scripts/install-deps installs)");
+    return f;
+}
+
+// The font that draws `code`: `f` when it has the character, else the Japanese font when that
+// has it, else `f` (whose missing-character box then stands in).
+const Font& FontFor(const Font& f, int code) {
+    if (!f.ok || stbtt_FindGlyphIndex(&f.info, code) != 0) return f;
+    const Font& japanese = LoadFont(kJapaneseFont);
+    if (japanese.ok && stbtt_FindGlyphIndex(&japanese.info, code) != 0) return japanese;
     return f;
 }
 
@@ -65,8 +79,9 @@ struct Coverage {
     }
 };
 
-// Renders text at the given pixel height with its baseline at `baseline` and starting at pen
-// x `penX` (or centred in the box when penX < 0).
+// Renders UTF-8 text at the given pixel height with its baseline at `baseline` and starting at pen
+// x `penX` (or centred in the box when penX < 0). Characters the font lacks come from the
+// Japanese font; kerning applies between two characters of one font.
 Coverage TextCoverage(const Font& f, const std::string& text, float pixelHeight, int width, int height,
                       float baseline, float penX) {
     Coverage c;
@@ -74,22 +89,29 @@ Coverage TextCoverage(const Font& f, const std::string& text, float pixelHeight,
     c.height = height;
     c.a.assign(size_t(width) * height, 0);
     if (!f.ok) return c;
-    float scale = stbtt_ScaleForPixelHeight(&f.info, pixelHeight);
+    const std::vector<int> codes = CodePoints(text);
+    std::vector<const Font*> fonts;
+    for (int code : codes) fonts.push_back(&FontFor(f, code));
+    auto scaleOf = [&](const Font* font) { return stbtt_ScaleForPixelHeight(&font->info, pixelHeight); };
+    // The advance and the kerning are added one after the other, so the same text lands on the
+    // same pixels as it always has.
+    auto advance = [&](size_t i, float* pen) {
+        int adv, lsb;
+        stbtt_GetCodepointHMetrics(&fonts[i]->info, codes[i], &adv, &lsb);
+        *pen += adv * scaleOf(fonts[i]);
+        if (i + 1 < codes.size() && fonts[i + 1] == fonts[i])
+            *pen += scaleOf(fonts[i]) * stbtt_GetCodepointKernAdvance(&fonts[i]->info, codes[i], codes[i + 1]);
+    };
     // Measure for centring.
     float total = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        int adv, lsb;
-        stbtt_GetCodepointHMetrics(&f.info, text[i], &adv, &lsb);
-        total += adv * scale;
-        if (i + 1 < text.size())
-            total += scale * stbtt_GetCodepointKernAdvance(&f.info, text[i], text[i + 1]);
-    }
+    for (size_t i = 0; i < codes.size(); ++i) advance(i, &total);
     float x = penX >= 0 ? penX : (width - total) * 0.5f;
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const float scale = scaleOf(fonts[i]);
         int gw, gh, xoff, yoff;
         float sx = x - std::floor(x);
-        unsigned char* bmp =
-            stbtt_GetCodepointBitmapSubpixel(&f.info, scale, scale, sx, 0, text[i], &gw, &gh, &xoff, &yoff);
+        unsigned char* bmp = stbtt_GetCodepointBitmapSubpixel(&fonts[i]->info, scale, scale, sx, 0, codes[i], &gw,
+                                                              &gh, &xoff, &yoff);
         int ox = int(std::floor(x)) + xoff, oy = int(std::lround(baseline)) + yoff;
         for (int y = 0; y < gh; ++y)
             for (int xx = 0; xx < gw; ++xx) {
@@ -99,12 +121,22 @@ Coverage TextCoverage(const Font& f, const std::string& text, float pixelHeight,
                 d = std::min(1.0f, d + bmp[y * gw + xx] / 255.0f);
             }
         stbtt_FreeBitmap(bmp, nullptr);
-        int adv, lsb;
-        stbtt_GetCodepointHMetrics(&f.info, text[i], &adv, &lsb);
-        x += adv * scale;
-        if (i + 1 < text.size()) x += scale * stbtt_GetCodepointKernAdvance(&f.info, text[i], text[i + 1]);
+        advance(i, &x);
     }
     return c;
+}
+
+// The pixel height, at most `pixelHeight`, at which the text is no wider than `width`.
+float FittingHeight(const Font& f, const std::string& text, float pixelHeight, int width) {
+    if (!f.ok) return pixelHeight;
+    float total = 0;
+    for (int code : CodePoints(text)) {
+        const Font& font = FontFor(f, code);
+        int adv, lsb;
+        stbtt_GetCodepointHMetrics(&font.info, code, &adv, &lsb);
+        total += adv * stbtt_ScaleForPixelHeight(&font.info, pixelHeight);
+    }
+    return total <= width ? pixelHeight : std::floor(pixelHeight * width / total);
 }
 
 // Max coverage within radius r: a cheap dilation for outlines and glows.
@@ -171,8 +203,13 @@ Image Caption(const std::string& text, const std::string& font, int w, int h, fl
     return img;
 }
 
+// A caption in another language keeps the picture's size: a longer text is drawn smaller.
+Image PleaseClickIn(const std::string& text) {
+    const float px = FittingHeight(LoadFont("DejaVuSans-Bold.ttf"), text, 34, 256 - 16);
+    return Caption(text, "DejaVuSans-Bold.ttf", 256, 64, px, 44, 3);
+}
 Image PleaseClick() {
-    return Caption("Please Click", "DejaVuSans-Bold.ttf", 256, 64, 34, 44, 3);
+    return PleaseClickIn("Please Click");
 }
 // The pause picture: a dark band with the word and, below it, how to play on.
 Image Paused() {
@@ -191,8 +228,12 @@ Image Paused() {
         }
     return img;
 }
+Image ToBeContinuedIn(const std::string& text) {
+    const float px = FittingHeight(LoadFont("DejaVuSerif-BoldItalic.ttf"), text, 23, 256 - 12);
+    return Caption(text, "DejaVuSerif-BoldItalic.ttf", 256, 32, px, 23, 2);
+}
 Image ToBeContinued() {
-    return Caption("To be continued...", "DejaVuSerif-BoldItalic.ttf", 256, 32, 23, 23, 2);
+    return ToBeContinuedIn("To be continued...");
 }
 
 // --- the background --------------------------------------------------------------------------
@@ -321,6 +362,68 @@ void DrawLabel(Image* img, int x, int y, const std::string& text, float pixelHei
     for (int yy = 0; yy < h; ++yy)
         for (int xx = 0; xx < w; ++xx)
             if (c.At(xx, yy) > 0) img->Over(x + xx, y + yy, colour, c.At(xx, yy));
+}
+
+std::vector<int> CodePoints(const std::string& utf8) {
+    std::vector<int> codes;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        int code = more <= 0 ? c : c & (0x3F >> more);
+        bool ok = more >= 0 && i + size_t(more) < utf8.size();
+        for (int k = 1; ok && k <= more; ++k) {
+            const auto d = static_cast<unsigned char>(utf8[i + size_t(k)]);
+            ok = (d & 0xC0) == 0x80;
+            code = (code << 6) | (d & 0x3F);
+        }
+        codes.push_back(ok ? code : '?');
+        i += ok ? size_t(more) + 1 : 1;
+    }
+    return codes;
+}
+
+GlyphPicture DrawGlyph(int code, float pixelHeight) {
+    GlyphPicture g;
+    const Font& f = FontFor(LoadFont("DejaVuSans.ttf"), code);
+    if (!f.ok || stbtt_FindGlyphIndex(&f.info, code) == 0) return g;
+    g.found = true;
+    const float scale = stbtt_ScaleForPixelHeight(&f.info, pixelHeight);
+    int adv, lsb, x0, y0, x1, y1;
+    stbtt_GetCodepointHMetrics(&f.info, code, &adv, &lsb);
+    g.advance = adv * scale;
+    stbtt_GetCodepointBitmapBox(&f.info, code, scale, scale, &x0, &y0, &x1, &y1);
+    g.xoff = x0;
+    g.yoff = y0;
+    g.width = std::max(0, x1 - x0);
+    g.height = std::max(0, y1 - y0);
+    g.coverage.assign(size_t(g.width) * size_t(g.height), 0);
+    if (g.width > 0 && g.height > 0)
+        stbtt_MakeCodepointBitmap(&f.info, g.coverage.data(), g.width, g.height, g.width, scale, scale, code);
+    return g;
+}
+
+void LineMetrics(float pixelHeight, float* ascent, float* lineHeight) {
+    *ascent = 0;
+    *lineHeight = 0;
+    for (const char* file : {"DejaVuSans.ttf", kJapaneseFont}) {
+        const Font& f = LoadFont(file);
+        if (!f.ok) continue;
+        int a, d, gap;
+        stbtt_GetFontVMetrics(&f.info, &a, &d, &gap);
+        const float scale = stbtt_ScaleForPixelHeight(&f.info, pixelHeight);
+        *ascent = std::max(*ascent, std::ceil(a * scale));
+        *lineHeight = std::max(*lineHeight, std::ceil((a - d + gap) * scale));
+    }
+}
+
+std::vector<TextureAsset> LocalisedTitleTextures(const std::map<std::string, std::string>& translations) {
+    std::vector<TextureAsset> t;
+    if (auto it = translations.find("Please Click"); it != translations.end())
+        t.push_back({"texture/Tittle/PleaseClick.png", [text = it->second] { return PleaseClickIn(text); }});
+    if (auto it = translations.find("To be continued..."); it != translations.end())
+        t.push_back({"texture/Tittle/C_ToBeContinued.png", [text = it->second] { return ToBeContinuedIn(text); }});
+    return t;
 }
 
 std::vector<TextureAsset> TitleTextures() {

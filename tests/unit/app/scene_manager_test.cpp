@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "audio/sound_manager.h"
 #include "draw/directx.h"
@@ -11,6 +12,8 @@
 #include "platform/input_script.h"
 #include "platform/render_recorder.h"
 #include "platform/services.h"
+#include "resource/catalogue.h"
+#include "resource/data_folder.h"
 
 namespace {
 
@@ -116,6 +119,8 @@ TEST_F(SceneManagerTest, SwitchesByResultAndByPendingRequest) {
 }
 
 TEST_F(SceneManagerTest, AsksTheFullScreenQuestionOnlyWhenNotAnswered) {
+    ResetLanguage();
+    SetLanguage("en");
     {
         SceneManager manager;
         UseLogScenes(manager);
@@ -123,7 +128,7 @@ TEST_F(SceneManagerTest, AsksTheFullScreenQuestionOnlyWhenNotAnswered) {
         EXPECT_TRUE(manager.context.directX->presentParams.windowed);
     }
     ASSERT_EQ(dialogs_.asked.size(), 1u);
-    EXPECT_EQ(dialogs_.asked[0], "ゲーム起動確認|フルスクリーンで起動しますか？");
+    EXPECT_EQ(dialogs_.asked[0], "Starting the game|Start in full screen?");
     dialogs_.answer = true;
     SceneManager manager;
     UseLogScenes(manager);
@@ -136,6 +141,29 @@ TEST_F(SceneManagerTest, AsksTheFullScreenQuestionOnlyWhenNotAnswered) {
     UseLogScenes(silent);
     ASSERT_TRUE(silent.Startup(SceneManager::FullScreen::No));
     EXPECT_EQ(dialogs_.asked.size(), 2u);
+}
+
+// In Japanese the question is the shipped catalogue's, read from a data folder that holds it.
+TEST_F(SceneManagerTest, AsksTheQuestionInTheChosenLanguage) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "sm_scene_manager_language";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "locale");
+    fs::copy_file(fs::path(SM_SOURCE_DIR) / "po" / "ja.po", folder / "locale" / "ja.po");
+    const std::string before = DataFolder();
+    SetDataFolder(folder.string());
+    ResetLanguage();
+    SetLanguage("ja");
+    {
+        SceneManager manager;
+        UseLogScenes(manager);
+        ASSERT_TRUE(manager.Startup(SceneManager::FullScreen::Ask));
+    }
+    ResetLanguage();
+    SetDataFolder(before);
+    fs::remove_all(folder);
+    ASSERT_EQ(dialogs_.asked.size(), 1u);
+    EXPECT_EQ(dialogs_.asked[0], "ゲーム起動確認|フルスクリーンで起動しますか？");
 }
 
 TEST_F(SceneManagerTest, WithoutAWindowTheErrorBoxIsShownAndStartupFails) {
