@@ -5,20 +5,31 @@
 # 52, where Z is on an English keyboard) does not move it; both read from the trace, by frames.
 set -euo pipefail
 exe=$1 data=$2
-for tool in setxkbmap xdotool xwininfo xvfb-run; do
+for tool in setxkbmap xkbcomp xdotool xwininfo xvfb-run; do
   command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
 done
-if [ -z "${KEYS_LAYOUT_SERVER:-}" ]; then
-  # A server of our own: the layout set here must not reach the other tests' windows.
-  exec xvfb-run -a -s "-screen 0 1024x768x24" env KEYS_LAYOUT_SERVER=1 bash "$0" "$exe" "$data"
-fi
-setxkbmap fr || { echo "setxkbmap fr failed"; exit 1; }
-# Some X servers (an Xvfb that cannot run xkbcomp) keep their first keymap whatever is asked: the
-# test then cannot stand for a French keyboard, and says so.
-if ! setxkbmap -query | grep -qE '^layout: +fr$'; then
-  echo "this X server did not take the French layout (setxkbmap -query: $(setxkbmap -query | tr -s ' \n' ' ')): skipped"
-  exit 77
-fi
+# The French layout's first letter key (AD01, X key code 24) is A, not Q.
+azerty() { xkbcomp -xkb "$DISPLAY" - 2>/dev/null | grep -A3 'key <AD01>' | grep -qE 'symbols\[Group1\]= *\[ *a,'; }
+case "${KEYS_LAYOUT_SERVER:-}" in
+  "")
+    # A server of our own: the layout set here must not reach the other tests' windows.
+    exec xvfb-run -a -s "-screen 0 1024x768x24" env KEYS_LAYOUT_SERVER=1 bash "$0" "$exe" "$data" ;;
+  1)
+    setxkbmap fr || { echo "setxkbmap fr failed"; exit 1; }
+    if ! azerty; then
+      # Some X servers keep the keymap they started with whatever a client asks (Debian 12's
+      # Xvfb does). Such a server is started again with the French layout as its own: a copy of
+      # the keyboard data whose default symbols are the French ones.
+      xkb=$(mktemp -d)
+      trap 'rm -rf "$xkb"' EXIT
+      cp -r /usr/share/X11/xkb/. "$xkb/"
+      cp "$xkb/symbols/fr" "$xkb/symbols/us"
+      echo "setxkbmap fr did not change this server's keymap: a server started with the French layout instead"
+      xvfb-run -a -s "-xkbdir $xkb -screen 0 1024x768x24" env KEYS_LAYOUT_SERVER=2 bash "$0" "$exe" "$data"
+      exit $?
+    fi ;;
+esac
+azerty || { echo "the X server's keymap is not French (key <AD01> is not A)"; exit 1; }
 out=$(mktemp -d)
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$out"' EXIT
