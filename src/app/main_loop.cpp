@@ -94,7 +94,11 @@ int PlayFrames(const Options& options, std::chrono::steady_clock::time_point pro
     IInput* input = p.input;
     uint64_t logicFrames = 0;  // scene Updates run: the frames the pause left out are not among them
     for (uint64_t frame = 1;; ++frame) {
-        if (p.window && !p.window->PumpEvents()) {
+        // Paused in a live game, nothing changes until the player or the desktop does something:
+        // the loop sleeps until the window's next event. A replay's frames come from its file, so
+        // it goes on frame by frame.
+        const bool waitForEvent = pause.Paused() && !p.scriptInput;
+        if (p.window && !(waitForEvent ? p.window->WaitEvents(CPauseScreen::kWaitMs) : p.window->PumpEvents())) {
             if (p.recorder) p.recorder->RecordEnd(frame);
             break;
         }

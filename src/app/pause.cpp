@@ -5,6 +5,7 @@
 #include "draw/directx.h"
 #include "platform/input.h"
 #include "platform/services.h"
+#include "platform/window.h"
 #include "resource/sprite.h"
 
 namespace {
@@ -69,6 +70,7 @@ void CPauseScreen::Enter(IInput* input, CDirectX* directX) {
     veil_->Draw();
     word_->Draw();
     device->EndScene();
+    redraw_ = true;  // and are shown on this pass
 }
 
 void CPauseScreen::Leave(IInput* input) {
@@ -83,6 +85,12 @@ void CPauseScreen::Leave(IInput* input) {
 }
 
 void CPauseScreen::Hold(CDirectX* directX) {
-    if (directX && directX->device && !directX->device->Present()) directX->device->Reset();
+    // In a window the held picture stays on screen by itself: it is shown again only when the
+    // window lost it (uncovered, resized, full screen or back) or something new is drawn over it.
+    // Without a window the device is shown every pass, as every frame is.
+    IWindow* window = Platform().window;
+    bool show = (window ? window->TakeRedraw() : true) || redraw_;
+    redraw_ = false;
+    if (show && directX && directX->device && !directX->device->Present()) directX->device->Reset();
     PaceFrame(&lastFrameTime_);
 }

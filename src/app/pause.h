@@ -6,7 +6,9 @@
 // frame after the pause, so nothing tries to catch the paused time up.
 //
 // main() calls Update once a loop pass after the input's BeginFrame and runs the scene only when
-// it returns false; a paused pass shows the held picture again and waits one frame's time.
+// it returns false. A paused pass shows the held picture only when the window needs it shown
+// again (or RequestRedraw asked for it) and waits at least one frame's time; a live game in a
+// window waits for the window's next event between paused passes.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,10 @@ public:
     // True when this pass is paused (the scene must not run).
     bool Update(IInput* input, CDirectX* directX);
     bool Paused() const { return paused_; }
+    // Something new was drawn over the held picture: the next paused pass shows it.
+    void RequestRedraw() { redraw_ = true; }
+    // How long a paused live game sleeps at most between passes waiting for an event.
+    static constexpr uint32_t kWaitMs = 250;
 
 private:
     void Enter(IInput* input, CDirectX* directX);
@@ -32,6 +38,7 @@ private:
 
     std::unique_ptr<CSprite> veil_, word_;
     bool paused_ = false;
+    bool redraw_ = false;
     bool lastFocused_ = true;
     uint32_t lastFrameTime_ = 0;
     uint32_t pausedAt_ = 0;
