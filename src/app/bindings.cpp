@@ -1,21 +1,23 @@
 #include "app/bindings.h"
 
+#include "resource/catalogue.h"
+
 namespace {
 
 constexpr int kVkW = 'W', kVkS = 'S', kVkA = 'A', kVkD = 'D', kVkQ = 'Q', kVkE = 'E', kVk0 = '0', kVkP = 'P';
 
 const std::array<ActionInfo, kActionCount> kActions = {{
-    {Action::WalkForward, "walk-forward", kVkW, PhysicalKey::Key(Scancode::W), "Walk forward"},
-    {Action::WalkBack, "walk-back", kVkS, PhysicalKey::Key(Scancode::S), "Walk back"},
-    {Action::WalkLeft, "walk-left", kVkA, PhysicalKey::Key(Scancode::A), "Walk left"},
-    {Action::WalkRight, "walk-right", kVkD, PhysicalKey::Key(Scancode::D), "Walk right"},
-    {Action::Jump, "jump", VK_SPACE, PhysicalKey::Key(Scancode::Space), "Jump"},
-    {Action::Fan, "fan", VK_LBUTTON, PhysicalKey::Mouse(kMouseLeft), "Fan and glide"},
-    {Action::TurnLeft, "turn-left", kVkQ, PhysicalKey::Key(Scancode::Q), "Turn the camera left"},
-    {Action::TurnRight, "turn-right", kVkE, PhysicalKey::Key(Scancode::E), "Turn the camera right"},
-    {Action::Camera, "camera-behind", VK_SHIFT, PhysicalKey::Key(Scancode::LeftShift), "Camera behind"},
-    {Action::FadeToTitle, "fade-to-title", kVk0, PhysicalKey::Key(Scancode::Digit0), "Back to the title"},
-    {Action::Pause, "pause", kVkP, PhysicalKey::Key(Scancode::P), "Pause"},
+    {Action::WalkForward, "walk-forward", kVkW, PhysicalKey::Key(Scancode::W), N_("Walk forward")},
+    {Action::WalkBack, "walk-back", kVkS, PhysicalKey::Key(Scancode::S), N_("Walk back")},
+    {Action::WalkLeft, "walk-left", kVkA, PhysicalKey::Key(Scancode::A), N_("Walk left")},
+    {Action::WalkRight, "walk-right", kVkD, PhysicalKey::Key(Scancode::D), N_("Walk right")},
+    {Action::Jump, "jump", VK_SPACE, PhysicalKey::Key(Scancode::Space), N_("Jump")},
+    {Action::Fan, "fan", VK_LBUTTON, PhysicalKey::Mouse(kMouseLeft), N_("Fan and glide")},
+    {Action::TurnLeft, "turn-left", kVkQ, PhysicalKey::Key(Scancode::Q), N_("Turn the camera left")},
+    {Action::TurnRight, "turn-right", kVkE, PhysicalKey::Key(Scancode::E), N_("Turn the camera right")},
+    {Action::Camera, "camera-behind", VK_SHIFT, PhysicalKey::Key(Scancode::LeftShift), N_("Camera behind")},
+    {Action::FadeToTitle, "fade-to-title", kVk0, PhysicalKey::Key(Scancode::Digit0), N_("Back to the title")},
+    {Action::Pause, "pause", kVkP, PhysicalKey::Key(Scancode::P), N_("Pause")},
 }};
 
 }  // namespace

@@ -2,17 +2,23 @@
 #include "app/main_loop.h"
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 #include "app/frame_stats.h"
 #include "app/pause.h"
 #include "app/scene_game.h"
+#include "app/scene_title.h"
 #include "app/screenshot.h"
 #include "object/object_manager.h"
 #include "platform/image.h"
 #include "platform/render_device.h"
 #include "player/player.h"
 #include "resource/mesh_manager.h"
+#include "resource/catalogue.h"
 #include "resource/texture_manager.h"
+#include "screen/notices.h"
+#include "screen/screen_text.h"
 
 namespace {
 
@@ -47,11 +53,31 @@ bool PlayerHeld(const SceneManager& manager) {
 void SaveScreenshotOnF12(IInput* input, const SceneManager& manager) {
     if (!(input->GetKeyState(VK_F12) & 1)) return;
     std::string saved, error;
-    if (SaveScreenshot(manager.context.directX ? manager.context.directX->device : nullptr, &saved, &error))
+    if (SaveScreenshot(manager.context.directX ? manager.context.directX->device : nullptr, &saved, &error)) {
         std::printf("silvermoth: screenshot saved to %s\n", saved.c_str());
-    else
+        CNotices::Instance().Post(Tr("Picture saved to") + " " + saved);
+    } else {
         std::fprintf(stderr, "silvermoth: F12: %s\n", error.c_str());
+        CNotices::Instance().Post("F12: " + error);
+    }
     std::fflush(stdout);
+}
+
+// The menu on screen: its page, the item selected and whether it waits for a key; null when none.
+std::string MenuTrace(const SceneManager& manager, const CPauseScreen& pause) {
+    const CMenu* menu = pause.Menu();
+    const CGameMenus* menus = pause.Menus();
+    if (!menu) {
+        if (const auto* title = dynamic_cast<const SceneTitle*>(manager.Current())) {
+            menu = title->Menu();
+            menus = title->Menus();
+        }
+    }
+    const MenuPage* page = menu ? menu->Top() : nullptr;
+    if (!page) return "null";
+    const std::string item = page->items.empty() ? "" : page->items[page->selected].id;
+    return "{\"page\":\"" + page->id + "\",\"item\":\"" + item + "\",\"awaitingKey\":" +
+           (menus && menus->awaiting ? "true" : "false") + "}";
 }
 
 // The frame's trace line: the scene's state, and beside it the loop's own.
@@ -64,6 +90,7 @@ void WriteTraceFrame(uint64_t frame, const Platforms& p, const SceneManager& man
     extra.append(",\"focused\":").append(flag(p.input->Focused()));
     extra.append(",\"mouseTaken\":").append(flag(p.input->MouseTaken()));
     extra.append(",\"soundPaused\":").append(flag(p.sound && p.sound->Paused()));
+    extra.append(",\"menu\":").append(MenuTrace(manager, pause));
     trace->WriteFrame(frame, manager, extra);
 }
 
@@ -105,7 +132,11 @@ int PlayFrames(const Options& options, std::chrono::steady_clock::time_point pro
         input->BeginFrame(frame);
         if (p.scriptInput && p.scriptInput->EndRequested()) break;
         const auto frameStart = std::chrono::steady_clock::now();
+        auto* game = dynamic_cast<SceneGame*>(manager.Current());
+        pause.SetInGame(game != nullptr);
         if (!pause.Update(input, manager.context.directX)) {
+            // The pause menu's "Back to the title" is the fade the 0 key starts.
+            if (pause.TakeToTitle() && game) game->fadingOut = true;
             manager.RunFrame();
             ++logicFrames;
         }
@@ -118,6 +149,11 @@ int PlayFrames(const Options& options, std::chrono::steady_clock::time_point pro
         if (outputs->trace.IsOpen()) WriteTraceFrame(frame, p, manager, pause, logicFrames, &outputs->trace);
         if (!SaveFrameShots(frame, manager, &outputs->shots)) exitCode = 1;
         if (options.frames && frame >= options.frames) break;
+        // A menu's Quit ends the program as closing the window does.
+        if (pause.TakeQuit() || std::exchange(g_quitRequested, false)) {
+            if (p.recorder) p.recorder->RecordEnd(frame + 1);
+            break;
+        }
     }
     return exitCode;
 }
@@ -136,6 +172,16 @@ int RunMainLoop(const Options& options, std::chrono::steady_clock::time_point pr
     SceneManager& manager = scenes->manager;
     // The pause screen's pictures outlive the scenes' shutdown and the managers' release below.
     CPauseScreen pause;
+    pause.SetMenus(MenuHostFor(platforms, settings));
+    // The notices, drawn last in every frame over everything.
+    std::unique_ptr<CScreenText> noticeText;
+    if (CDirectX* directX = manager.context.directX) {
+        directX->overlay = [&noticeText](CDirectX* dx) {
+            if (CNotices::Instance().Shown().empty()) return;
+            if (!noticeText) noticeText = std::make_unique<CScreenText>(dx);
+            CNotices::Instance().Draw(noticeText.get());
+        };
+    }
     std::optional<FrameStats> frameStats;  // --frame-stats: each frame's update, draw and present
     if (options.frameStats) frameStats.emplace();
     int exitCode = PlayFrames(options, programStart, platforms, outputs, manager, pause, frameStats);
@@ -150,6 +196,9 @@ int RunMainLoop(const Options& options, std::chrono::steady_clock::time_point pr
     if (frameStats) frameStats->Print();
     IWindow* window = platforms.window.get();
     if (window && window->IsFullScreen() != scenes->startedFullScreen) RememberScreen(settings, window->IsFullScreen());
+    if (CDirectX* directX = manager.context.directX) directX->overlay = nullptr;
+    noticeText.reset();
+    pause.ReleaseDeviceObjects();
     manager.Shutdown();
     // What a Windows program does as its single-instance managers are destroyed at exit.
     CMeshManager::Instance()->ReleaseAll();

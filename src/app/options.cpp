@@ -10,7 +10,7 @@ const char* const kUsage =
     "usage: silvermoth [--windowed | --fullscreen] [--data DIR] [--seed N] [--headless] [--input FILE]\n"
     "                  [--record FILE] [--frames N] [--trace FILE] [--screenshot FRAME:FILE]...\n"
     "                  [--room N] [--view-mesh FILE] [--check-data] [--reset-settings] [--frame-stats]\n"
-    "                  [--help] [--version]";
+    "                  [--progress] [--help] [--version]";
 
 const char* const kHelp =
     "  --windowed, --fullscreen   answer the start-up question without asking\n"
@@ -32,6 +32,9 @@ const char* const kHelp =
     "  --check-data               read every room, scenario, mesh, texture and sound of the data folder,\n"
     "                             print each problem as file:line: message and end (1 if any)\n"
     "  --reset-settings           forget the settings file (screen, volumes, mouse) and start afresh\n"
+    "  --progress                 with --input: read and save the player's progress as a game played by\n"
+    "                             hand does (without it an input file plays as a first-time player's\n"
+    "                             game, whatever progress is saved, and saves none)\n"
     "  --frame-stats              time each frame's work (update, draw, present) on the wall clock and\n"
     "                             print at the end: frame-stats: frames N mean MS p95 MS p99 MS worst MS\n"
     "                             start MS (the time to the end of the first frame), then the same for\n"
@@ -71,6 +74,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
             out->headless = true;
         } else if (flag == "--reset-settings") {
             out->resetSettings = true;
+        } else if (flag == "--progress") {
+            out->keepProgress = true;
         } else if (flag == "--help" || flag == "-h") {
             out->help = true;
         } else if (flag == "--version") {

@@ -22,6 +22,7 @@ struct Options {
     int room = -1;  // start the game scene directly in this room
     std::string viewMesh;  // show one mesh instead of the game
     bool resetSettings = false;  // forget the settings file before starting
+    bool keepProgress = false;  // --progress: an input file's run reads and saves the player's progress too
     bool checkData = false;  // check the data folder instead of playing
     bool frameStats = false;  // time each frame's work and print a summary at the end
     bool help = false;

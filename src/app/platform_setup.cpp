@@ -9,6 +9,8 @@
 #include "platform/services.h"
 #include "platform/window_sdl.h"
 #include "player/player_camera.h"
+#include "resource/catalogue.h"
+#include "screen/notices.h"
 
 namespace {
 constexpr uint64_t kFramesAfterLastEvent = 60;
@@ -49,7 +51,11 @@ std::optional<int> StartPlatform(Options* options, const Settings& settings, Pla
         dialogs->SetOwner(p.window.get());  // the start-up question belongs to the game window
         p.dialogs = std::move(dialogs);
         p.sound = CreateSoundDeviceAL();
-        if (!p.sound) p.sound = CreateSoundDeviceNull(p.clock.get());
+        if (!p.sound) {
+            // Said on standard error by the sound layer; a player who started from the menu sees it here.
+            CNotices::Instance().Post(Tr("No sound device: the game plays silent"));
+            p.sound = CreateSoundDeviceNull(p.clock.get());
+        }
     }
     IInput* input = p.liveInput.get();
     if (scripted) {

@@ -17,3 +17,6 @@ public:
 
 // Pending scene request, -1 = none. The main loop honours it after the current frame.
 extern int32_t g_nextScene;
+// Set by a menu's Quit: the main loop ends the program after the current frame, as closing the
+// window does.
+extern bool g_quitRequested;

@@ -8,6 +8,7 @@
 #include "resource/catalogue.h"
 
 int32_t g_nextScene = -1;
+bool g_quitRequested = false;
 
 SceneManager::SceneManager() {
     SetScene(0, std::make_unique<SceneTitle>());

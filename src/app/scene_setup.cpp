@@ -8,8 +8,10 @@
 
 #include "app/progress.h"
 #include "app/scene_game.h"
+#include "app/scene_title.h"
 #include "app/scene_view_mesh.h"
 #include "audio/sound_manager.h"
+#include "screen/notices.h"
 
 std::optional<int> StartScenes(const Options& options, const Platforms& platforms, PlayerSettings* settings,
                                Scenes* scenes) {
@@ -30,11 +32,17 @@ std::optional<int> StartScenes(const Options& options, const Platforms& platform
         manager.SetScene(0, std::move(scene));
     }
     if (options.room >= 0) SceneGame::SetStartRoom(options.room);
-    if (!viewMesh) {  // the player's progress, read once; the game scene keeps it up
+    // The player's progress, read once; the game scene keeps it up. An input file plays as it was
+    // recorded, whatever this home's progress says, unless --progress asks for it.
+    if (!viewMesh && (options.inputFile.empty() || options.keepProgress)) {
         std::vector<std::string> messages;
         CProgress::Instance().Load(ProgressPath(), &messages);
-        for (const std::string& message : messages) std::fprintf(stderr, "%s\n", message.c_str());
+        for (const std::string& message : messages) {
+            std::fprintf(stderr, "%s\n", message.c_str());
+            CNotices::Instance().Post(message);
+        }
     }
+    if (!viewMesh) SceneTitle::menuHost = MenuHostFor(platforms, settings);
     if (!manager.Startup(answer, options.room >= 0 ? 1 : 0)) return 1;
     // The answer to the start-up question is kept, so it is asked once; so is F11's choice at the end.
     scenes->startedFullScreen = platforms.window && platforms.window->IsFullScreen();
@@ -44,4 +52,13 @@ std::optional<int> StartScenes(const Options& options, const Platforms& platform
         return FailStartup(options.viewMesh + ": no mesh to show", 1);
     }
     return std::nullopt;
+}
+
+MenuHost MenuHostFor(const Platforms& platforms, PlayerSettings* settings) {
+    MenuHost host;
+    host.settings = settings;
+    host.window = platforms.window.get();
+    host.liveInput = platforms.scriptInput ? nullptr : platforms.liveInput.get();
+    host.scripted = platforms.scriptInput != nullptr;
+    return host;
 }

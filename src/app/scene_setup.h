@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "app/game_menus.h"
 #include "app/options.h"
 #include "app/platform_setup.h"
 #include "app/scene_manager.h"
@@ -19,3 +20,7 @@ struct Scenes {
 // --view-mesh named no mesh to show.
 std::optional<int> StartScenes(const Options& options, const Platforms& platforms, PlayerSettings* settings,
                                Scenes* scenes);
+
+// What the menus work on in this run: the settings, the window, the live input (none when an input
+// file plays). The menus' own actions (resume, to the title, quit...) are set by their owners.
+MenuHost MenuHostFor(const Platforms& platforms, PlayerSettings* settings);

@@ -3,13 +3,17 @@
 #include <iterator>
 #include <string>
 
+#include "app/progress.h"
 #include "app/scene_manager.h"
 #include "audio/sound_manager.h"
 #include "draw/directx.h"
 #include "object/object_manager.h"
 #include "platform/input.h"
 #include "platform/services.h"
+#include "menu/screen_painter.h"
+#include "platform/input_sdl.h"
 #include "resource/sprite.h"
+#include "screen/screen_text.h"
 #include "screen/title_objects.h"
 
 namespace {
@@ -22,6 +26,7 @@ constexpr D3DCOLOR kClearColour = 0xFF141414;
 }  // namespace
 
 const char SceneTitle::kTitleWord[] = "SilverMoth";
+std::optional<MenuHost> SceneTitle::menuHost;
 
 // Two rows: the first six letters, then the last four.
 const SceneTitle::LetterOffset SceneTitle::kLetterOffsets[10] = {
@@ -48,9 +53,13 @@ void SceneTitle::Init(SceneContext* context) {
     lastFrameTime = timeGetTime();
     ConsoleLine("TitleSceneの初期化に成功しました");
 
-    auto* prompt = new CPleaseClick();
-    prompt->Init(directX);
-    CObjectManager::Instance()->AddScreenObject(prompt);
+    if (menuHost && CProgress::Instance().HasProgress()) {
+        OpenMenu();
+    } else {
+        auto* prompt = new CPleaseClick();
+        prompt->Init(directX);
+        CObjectManager::Instance()->AddScreenObject(prompt);
+    }
 
     CSoundManager* sound = CSoundManager::Instance();
     sound->Load(0, SoundId::TitleMusic, nullptr, GameSoundFile(SoundId::TitleMusic));
@@ -77,8 +86,8 @@ void SceneTitle::CreateFadeSprite(CDirectX* directX) {
 
 int SceneTitle::Update(SceneContext* context) {
     CObjectManager::Instance()->Update();
-    // The gamepad's A counts as the click.
-    bool click = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) || (GetAsyncKeyState(VK_GAMEPAD_A) & 0x8000);
+    // The gamepad's A counts as the click; with the menu open, the menu takes them.
+    bool click = !WorkMenu() && ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) || (GetAsyncKeyState(VK_GAMEPAD_A) & 0x8000));
     if (click && !clicked) {
         CSoundManager::Instance()->Play(SoundId::Click, 0);
         clicked = true;
@@ -106,12 +115,64 @@ void SceneTitle::DrawFrame(SceneContext* context) {
     D3DXMATRIX view;
     directX->UpdateView(&view);
     CObjectManager::Instance()->Draw(context);
+    if (menu.IsOpen()) DrawMenu(directX);
     fadeSprite->Draw();
+    directX->DrawOverlay();
     device->EndScene();
     if (!device->Present()) device->Reset();
 }
 
+void SceneTitle::OpenMenu() {
+    MenuHost host = *menuHost;
+    CInputSDL* live = host.liveInput;
+    host.startInRoom = [this](int room) {
+        if (!CProgress::StartGameInRoom(room)) return;
+        menu.Close();
+        CSoundManager::Instance()->Play(SoundId::Click, 0);
+        clicked = true;
+    };
+    host.quit = [] { g_quitRequested = true; };
+    host.resume = [] {};
+    host.toTitle = [] {};
+    host.captureKey = [this, live](Action) {
+        if (live) live->CaptureNextKey(true);
+        else menus->awaiting.reset();
+    };
+    host.languageChanged = [this] { menus->Rebuild(); };
+    menus = std::make_unique<CGameMenus>(std::move(host), &menu);
+    menu.Open(menus->TitlePage());
+    // Backing out of the title's own page keeps it: there is nothing under it to go back to.
+    menu.onClose = [this] { menu.Open(menus->TitlePage()); };
+    menuInput.Begin(Platform().input);
+}
+
+bool SceneTitle::WorkMenu() {
+    if (!menu.IsOpen()) return false;
+    IInput* input = Platform().input;
+    if (menus->awaiting) {
+        CInputSDL* live = menus->Host().liveInput;
+        if (!live) {
+            menus->awaiting.reset();
+        } else if (std::optional<PhysicalKey> key = live->CapturedKey()) {
+            live->CaptureNextKey(false);
+            menus->Bind(*menus->awaiting, *key);
+        }
+        return true;
+    }
+    menu.Handle(menuInput.Read(input));
+    return true;
+}
+
+void SceneTitle::DrawMenu(CDirectX* directX) {
+    if (!menuText) menuText = std::make_unique<CScreenText>(directX);
+    CScreenMenuPainter painter(menuText.get());
+    menu.Draw(&painter);
+}
+
 void SceneTitle::Release(SceneContext*) {
+    menu.Close();
+    menus.reset();
+    menuText.reset();
     CObjectManager::Instance()->Release();
     if (fadeSprite) fadeSprite->Release();
     fadeSprite.reset();

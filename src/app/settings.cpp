@@ -33,12 +33,15 @@ const std::array<std::string, kKeyCount>& KeyNames() {
 
 Action ActionOf(int key) { return Actions()[size_t(key - kFirstBinding)].action; }
 
-const char* LanguageName(Settings::Language language) {
-    switch (language) {
-        case Settings::Language::English: return "en";
-        case Settings::Language::Japanese: return "ja";
-        default: return "auto";
-    }
+// A language code as catalogues are named: two or three small letters, then perhaps "_" and a
+// region in capitals ("ja", "pt_BR").
+bool LanguageCode(std::string_view v) {
+    size_t i = 0;
+    while (i < v.size() && v[i] >= 'a' && v[i] <= 'z') ++i;
+    if (i < 2 || i > 3) return false;
+    if (i == v.size()) return true;
+    if (v[i] != '_' || v.size() != i + 3) return false;
+    return v[i + 1] >= 'A' && v[i + 1] <= 'Z' && v[i + 2] >= 'A' && v[i + 2] <= 'Z';
 }
 
 std::string_view Trim(std::string_view s) {
@@ -132,10 +135,9 @@ std::string ReadLine(std::string_view text, Line* line, Settings* values) {
             else return "invert-camera is on or off, not " + Quoted(value);
             break;
         case kLanguage:
-            if (value == "auto") s.language = Settings::Language::Auto;
-            else if (value == "en") s.language = Settings::Language::English;
-            else if (value == "ja") s.language = Settings::Language::Japanese;
-            else return "language is auto, en or ja, not " + Quoted(value);
+            if (value != "auto" && !LanguageCode(value))
+                return "language is auto or a language code (en, ja...), not " + Quoted(value);
+            s.language = std::string(value);
             break;
         default: {
             if (k >= kKeyCount) return "unknown setting " + Quoted(key);
@@ -245,7 +247,7 @@ std::string Value(int key, const Settings& s) {
         case kMusic: return std::to_string(s.musicVolume);
         case kEffects: return std::to_string(s.effectsVolume);
         case kInvert: return s.invertCamera ? "on" : "off";
-        case kLanguage: return LanguageName(s.language);
+        case kLanguage: return s.language;
         case kMouse: {
             char text[32];
             auto [ptr, ec] = std::to_chars(text, text + sizeof text, s.mouseSensitivity);

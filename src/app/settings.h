@@ -6,7 +6,7 @@
 //   music-volume = 0..100          effects-volume = 0..100          (per cent)
 //   mouse-sensitivity = 0.1..10    (1 moves the camera as the mouse moves)
 //   invert-camera = on | off       (on: moving the mouse up turns the camera down)
-//   language = auto | en | ja      (auto: from the locale)
+//   language = auto | en | ja ...  (auto: from the locale; a code with no catalogue is English)
 //   key-walk-forward = W           (one line an action, see bindings.h: a key by the name SDL
 //   key-fan = mouse-left            gives its place, or mouse-left, -middle, -right, -x1, -x2)
 // main() reads it at start and writes it when the question was answered or F11 changed the
@@ -39,8 +39,8 @@ struct Settings {
     int effectsVolume = 100;
     double mouseSensitivity = 1.0;
     bool invertCamera = false;
-    enum class Language { Auto, English, Japanese };
-    Language language = Language::Auto;
+    // "auto" (from the locale) or a language code: "en", or any catalogue's, locale/<code>.po.
+    std::string language = "auto";
     Bindings keys;
 
     bool operator==(const Settings&) const = default;

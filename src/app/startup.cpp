@@ -12,7 +12,9 @@
 #include "platform/clock.h"
 #include "platform/services.h"
 #include "platform/sound_device.h"
+#include "resource/catalogue.h"
 #include "resource/data_folder.h"
+#include "screen/notices.h"
 
 namespace fs = std::filesystem;
 
@@ -113,8 +115,13 @@ PlayerSettings LoadPlayerSettings(const Options& options) {
     }
     std::vector<std::string> messages;
     settings.file = LoadSettings(settings.path, &messages);
-    for (const std::string& message : messages) std::fprintf(stderr, "%s\n", message.c_str());
+    for (const std::string& message : messages) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        CNotices::Instance().Post(message);
+    }
     settings.values = settings.file.values;
+    // The start-up question is the first text shown: it is asked in the language chosen here.
+    SetLanguage(settings.values.language);
     return settings;
 }
 

@@ -10,6 +10,7 @@
 // screen that hides all of it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -90,6 +91,12 @@ public:
 
     // The text DrawDebugValue prints, without drawing it.
     static std::string FormatDebugValue(const std::string& label, float value);
+    // What the top of the program shows over every frame (the notices): each scene calls
+    // DrawOverlay last, inside its scene, before presenting. Nothing is drawn while it is unset.
+    std::function<void(CDirectX*)> overlay;
+    void DrawOverlay() {
+        if (overlay) overlay(this);
+    }
 
     IRenderDevice* device = nullptr;
     uint32_t adapter = 0;

@@ -80,6 +80,8 @@ public:
     const MenuPage* Top() const { return pages_.empty() ? nullptr : &pages_.back(); }
     MenuPage* Top() { return pages_.empty() ? nullptr : &pages_.back(); }
     size_t Depth() const { return pages_.size(); }
+    // The open pages, the top one last.
+    std::vector<MenuPage>& Pages() { return pages_; }
 
     // One pass of input; true when the menu changed in any way that shows (redraw it).
     bool Handle(const MenuInput& input);

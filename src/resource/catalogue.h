@@ -23,6 +23,9 @@
 // The current language's text for `msgid`, else `msgid` itself. The overload with a context
 // looks up the entry with that msgctxt (a word that has two translations in two places).
 const std::string& Tr(std::string_view msgid);
+// Marks a text for the catalogues where it is written (a table's labels); Tr translates it where
+// it is shown. tools/po/check_catalogues.py finds the texts written in either.
+#define N_(text) text
 const std::string& Tr(std::string_view context, std::string_view msgid);
 
 // "en", a code with a catalogue ("ja"), or "auto" (from the environment, at once). An unknown

@@ -60,8 +60,11 @@ question fr_FR.UTF-8 "Starting the game" "ゲーム起動確認"
 
 # The title, on the virtual clock (an input file), so every run draws the same frame.
 printf '# nothing pressed\n' >"$out/none.txt"
+# These runs compare pictures; they leave leak checking to the other windowed tests: in a sanitizer
+# build, LeakSanitizer's own scan at the end of the Japanese run crashes now and then ("Tracer
+# caught signal 11" while it walks the main thread's dynamic TLS), failing a run that leaked nothing.
 shot() {  # locale, file
-  LANG=$1 "$exe" --windowed --data "$data" --input "$out/none.txt" --frames 40 --screenshot "30:$2" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" LANG=$1 "$exe" --windowed --data "$data" --input "$out/none.txt" --frames 40 --screenshot "30:$2" \
     >"$out/shot.out" 2>&1 || { echo "LANG=$1: the screenshot run failed"; cat "$out/shot.out"; return 1; }
 }
 shot ja_JP.UTF-8 "$out/title_ja.png"

@@ -16,7 +16,8 @@ run() {  # name, input text
 run plain   "10 key W down\n50 key 0x20 down\n52 key 0x20 up\n120 key W up\n"
 run focus   "10 key W down\n50 key 0x20 down\n52 key 0x20 up\n54 focus lost\n84 focus gained\n150 key W up\n"
 run pkey    "10 key W down\n50 key 0x20 down\n52 key 0x20 up\n54 key P down\n55 key P up\n70 key P down\n71 key P up\n136 key W up\n"
-run click   "10 key W down\n50 key 0x20 down\n52 key 0x20 up\n54 key P down\n55 key P up\n70 button left down\n71 button left up\n136 key W up\n"
+# The click: on the pause menu's Resume, 40 pixels above the middle where the game holds the pointer.
+run click   "10 key W down\n50 key 0x20 down\n52 key 0x20 up\n54 key P down\n55 key P up\n60 mouse 0 -40\n70 button left down\n71 button left up\n136 key W up\n"
 run start   "10 key W down\n50 key 0x20 down\n52 key 0x20 up\n54 pad button start down\n55 pad button start up\n60 pad button start down\n61 pad button start up\n126 key W up\n"
 python3 - "$out" <<'PY'
 import json, sys

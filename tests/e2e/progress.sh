@@ -15,7 +15,7 @@ file=$dir/progress.ini
 replay=$(dirname "$0")/../replays/room0.txt
 
 run() {  # name, input file, frames
-  timeout -k 10 600 "$exe" --headless --data "$data" --room 0 --seed 3 --input "$2" --frames "$3" \
+  timeout -k 10 600 "$exe" --headless --data "$data" --room 0 --seed 3 --progress --input "$2" --frames "$3" \
     --trace "$out/$1.jsonl" >"$out/$1.out" 2>"$out/$1.err" || { echo "$1: exit $?"; cat "$out/$1.err"; exit 1; }
 }
 value() { sed -n "s/^$1 = \([^ #]*\).*/\1/p" "$file"; }
@@ -98,4 +98,9 @@ run again "$out/esc.txt" 100
 expect best-0 "$f" again
 expect room 1 again
 expect time-0 $((f + s + 19)) again
+# Without --progress an input file plays as a first-time player's game and saves nothing.
+cp "$file" "$out/before.ini"
+timeout -k 10 600 "$exe" --headless --data "$data" --room 0 --seed 3 --input "$replay" --frames 1404 \
+  >"$out/plain.out" 2>"$out/plain.err" || { echo "plain: exit $?"; cat "$out/plain.err"; exit 1; }
+cmp -s "$file" "$out/before.ini" || { echo "a replay without --progress changed the progress:"; cat "$file"; exit 1; }
 echo "progress: room 1 reached in $f frames; the slower run and Escape's end kept; broken files kept aside"

@@ -15,6 +15,7 @@
 #include "stb_truetype.h"
 
 #include "assetgen.h"
+#include "resource/catalogue.h"
 
 namespace ag {
 namespace {
@@ -209,7 +210,7 @@ Image PleaseClickIn(const std::string& text) {
     return Caption(text, "DejaVuSans-Bold.ttf", 256, 64, px, 44, 3);
 }
 Image PleaseClick() {
-    return PleaseClickIn("Please Click");
+    return PleaseClickIn(N_("Please Click"));
 }
 // The pause picture: a dark band with the word and, below it, how to play on.
 Image Paused() {
@@ -233,7 +234,7 @@ Image ToBeContinuedIn(const std::string& text) {
     return Caption(text, "DejaVuSerif-BoldItalic.ttf", 256, 32, px, 23, 2);
 }
 Image ToBeContinued() {
-    return ToBeContinuedIn("To be continued...");
+    return ToBeContinuedIn(N_("To be continued..."));
 }
 
 // --- the background --------------------------------------------------------------------------

@@ -31,7 +31,7 @@ Settings Make(Settings::Screen screen, int music, int effects, double sensitivit
 
 // `s` (else the defaults) with these keys bound (each Set checked to have bound or swapped).
 Settings WithKeys(std::initializer_list<std::pair<Action, PhysicalKey>> keys, bool invert = false,
-                  Settings::Language language = Settings::Language::Auto, Settings s = Settings()) {
+                  const std::string& language = "auto", Settings s = Settings()) {
     for (const auto& [action, key] : keys) EXPECT_NE(s.keys.Set(action, key).outcome, Bindings::Outcome::Refused);
     s.invertCamera = invert;
     s.language = language;
@@ -89,9 +89,9 @@ TEST(Settings, RoundTrip) {
     const Settings cases[] = {Settings(), Make(S::Window, 0, 100, 0.1), Make(S::FullScreen, 35, 7, 2.75),
                               Make(S::Unset, 100, 0, 10), Make(S::Window, 50, 50, 0.30000000000000004),
                               WithKeys({{Action::Jump, K("W")}, {Action::Camera, K("Right Ctrl")}}, true,
-                                       Settings::Language::Japanese),
+                                       "ja"),
                               WithKeys({{Action::Fan, K("mouse-x2")}, {Action::Pause, K("Keypad Enter")}}, false,
-                                       Settings::Language::English)};
+                                       "en")};
     const std::string path = Folder("settings_rt") + "/silvermoth/settings.ini";
     for (const Settings& s : cases) {
         std::vector<std::string> problems;
@@ -163,16 +163,20 @@ TEST(Settings, BadLinesAreIgnoredOnTheirOwn) {
 // The camera, the language and the keys: good lines, bad names, keys that cannot be bound, a key
 // given to two actions, and actions whose default key a line took.
 TEST(Settings, KeyAndCameraLines) {
-    using L = Settings::Language;
     struct Case {
         std::string text;
         Settings expected;
         std::vector<std::string> messages;  // each the start of one message, in order
     } const cases[] = {
-        {"invert-camera = on\nlanguage = ja\n", WithKeys({}, true, L::Japanese), {}},
-        {"invert-camera = off\nlanguage = en\nlanguage = auto\n", WithKeys({}, false, L::Auto), {}},
-        {"invert-camera = yes\nlanguage = fr\n", Settings(),
-         {"s.ini:1: invert-camera is on or off, not \"yes\"", "s.ini:2: language is auto, en or ja, not \"fr\""}},
+        {"invert-camera = on\nlanguage = ja\n", WithKeys({}, true, "ja"), {}},
+        {"invert-camera = off\nlanguage = en\nlanguage = auto\n", WithKeys({}, false, "auto"), {}},
+        {"invert-camera = yes\nlanguage = French\n", Settings(),
+         {"s.ini:1: invert-camera is on or off, not \"yes\"",
+          "s.ini:2: language is auto or a language code (en, ja...), not \"French\""}},
+        // A well-made code is kept even without its catalogue (it then shows English).
+        {"language = pt_BR\n", WithKeys({}, false, "pt_BR"), {}},
+        {"language = e\nlanguage = ja_jp\nlanguage = jpn_JP1\n", Settings(),
+         {"s.ini:1: language is", "s.ini:2: language is", "s.ini:3: language is"}},
         // Names as SDL gives them, in any case; the mouse's buttons by ours.
         {"key-walk-forward = Up\nkey-jump = return\nkey-fan = mouse-right\nkey-camera-behind = Left Ctrl  # mine\n",
          WithKeys({{Action::WalkForward, K("Up")},
@@ -316,26 +320,26 @@ TEST(Settings, RewriteKeepsThePlayersText) {
          "10\n"},
         {"a key changed in its line, a swapped one and the camera appended",
          "screen = window\nmusic-volume = 3\neffects-volume = 1\nmouse-sensitivity = 1\nkey-jump = Space # mine\n",
-         WithKeys({{Action::Jump, K("W")}}, true, Settings::Language::Auto, Make(S::Window, 3, 1, 1)),
+         WithKeys({{Action::Jump, K("W")}}, true, "auto", Make(S::Window, 3, 1, 1)),
          "screen = window\nmusic-volume = 3\neffects-volume = 1\nmouse-sensitivity = 1\nkey-jump = W # mine\n"
          "invert-camera = on    # on or off (on: the mouse turns the camera up and down the other way)\n"
          "key-walk-forward = Space    # Walk forward\n"},
         {"a key back to its default keeps its line",
          "screen = window\nmusic-volume = 3\neffects-volume = 1\nmouse-sensitivity = 1\nkey-jump = W\n"
          "key-walk-forward = Space\nlanguage = ja\n",
-         WithKeys({}, false, Settings::Language::Japanese, Make(S::Window, 3, 1, 1)),
+         WithKeys({}, false, "ja", Make(S::Window, 3, 1, 1)),
          "screen = window\nmusic-volume = 3\neffects-volume = 1\nmouse-sensitivity = 1\nkey-jump = Space\n"
          "key-walk-forward = W\nlanguage = ja\n"},
         {"a key only a bad line names is stated there when it is not the default",
          "screen = window\nmusic-volume = 3\neffects-volume = 1\nmouse-sensitivity = 1\nkey-jump = W\n"
          "key-walk-forward = Upp\n",
-         WithKeys({{Action::Jump, K("W")}}, false, Settings::Language::Auto, Make(S::Window, 3, 1, 1)),
+         WithKeys({{Action::Jump, K("W")}}, false, "auto", Make(S::Window, 3, 1, 1)),
          "screen = window\nmusic-volume = 3\neffects-volume = 1\nmouse-sensitivity = 1\nkey-jump = W\n"
          "key-walk-forward = Space\n"},
         {"a line dropped for a key given twice gets the key its action has",
          "screen = window\nmusic-volume = 3\neffects-volume = 1\nmouse-sensitivity = 1\nkey-jump = Up\n"
          "key-pause = Up\n",
-         WithKeys({{Action::Jump, K("Up")}, {Action::Pause, K("X")}}, false, Settings::Language::Auto,
+         WithKeys({{Action::Jump, K("Up")}, {Action::Pause, K("X")}}, false, "auto",
                   Make(S::Window, 3, 1, 1)),
          "screen = window\nmusic-volume = 3\neffects-volume = 1\nmouse-sensitivity = 1\nkey-jump = Up\n"
          "key-pause = X\n"},
