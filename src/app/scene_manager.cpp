@@ -30,8 +30,10 @@ bool SceneManager::Startup(FullScreen answer, int firstScene) {
     ConsoleLine("DirectXのインスタンスを生成しました");
 
     bool fullScreen = answer == FullScreen::Yes;
-    if (answer == FullScreen::Ask && Platform().dialogs)
+    if (answer == FullScreen::Ask && Platform().dialogs) {
+        Platform().dialogs->SetYesNoCaptions(Tr("Yes"), Tr("No"));
         fullScreen = Platform().dialogs->AskYesNo(Tr("Start in full screen?"), Tr("Starting the game"));
+    }
 
     // Drawing without a device is impossible: end here, after the error box.
     if (!directX_->Init(fullScreen)) return false;

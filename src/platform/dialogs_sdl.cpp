@@ -12,8 +12,8 @@ constexpr int kYes = 1, kNo = 0;
 
 bool CDialogsSDL::AskYesNo(const std::string& text, const std::string& caption) {
     const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kYes, "はい"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kNo, "いいえ"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kYes, yes_.c_str()},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kNo, no_.c_str()},
     };
     // SDL has no question icon; the information one is the nearest.
     const SDL_MessageBoxData box = {

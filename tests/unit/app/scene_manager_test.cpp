@@ -26,8 +26,10 @@ public:
     void ShowError(const std::string& text, const std::string& caption) override {
         errors.push_back(caption + "|" + text);
     }
+    void SetYesNoCaptions(const std::string& yes, const std::string& no) override { buttons = yes + "/" + no; }
     bool answer = false;
     std::vector<std::string> asked, errors;
+    std::string buttons;
 };
 
 // A scene that logs its calls and returns the index it is told to.
@@ -129,6 +131,7 @@ TEST_F(SceneManagerTest, AsksTheFullScreenQuestionOnlyWhenNotAnswered) {
     }
     ASSERT_EQ(dialogs_.asked.size(), 1u);
     EXPECT_EQ(dialogs_.asked[0], "Starting the game|Start in full screen?");
+    EXPECT_EQ(dialogs_.buttons, "Yes/No");
     dialogs_.answer = true;
     SceneManager manager;
     UseLogScenes(manager);
@@ -164,6 +167,7 @@ TEST_F(SceneManagerTest, AsksTheQuestionInTheChosenLanguage) {
     fs::remove_all(folder);
     ASSERT_EQ(dialogs_.asked.size(), 1u);
     EXPECT_EQ(dialogs_.asked[0], "ゲーム起動確認|フルスクリーンで起動しますか？");
+    EXPECT_EQ(dialogs_.buttons, "はい/いいえ");
 }
 
 TEST_F(SceneManagerTest, WithoutAWindowTheErrorBoxIsShownAndStartupFails) {
