@@ -273,7 +273,7 @@ bool Differs(int key, const Settings& a, const Settings& b) {
 std::string SettingLine(int key, const Settings& s) {
     static constexpr const char* kRemarks[kFirstBinding] = {
         "window or fullscreen (F11 or Alt+Enter switches while playing)", "0 to 100", "0 to 100", "0.1 to 10",
-        "on or off (on: the mouse turns the camera up and down the other way)", "auto (from the locale), en or ja"};
+        "on or off (on: the mouse turns the camera up and down the other way)", "auto (from the locale) or a language: en, ja..."};
     const char* remark = key < kFirstBinding ? kRemarks[key] : Actions()[size_t(key - kFirstBinding)].label;
     return KeyNames()[size_t(key)] + " = " + Value(key, s) + "    # " + remark;
 }
