@@ -1,9 +1,5 @@
 #include "app/settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -13,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/file_read.h"
+#include "platform/file_write.h"
 
 namespace fs = std::filesystem;
 
@@ -285,61 +282,6 @@ std::string LineEndOf(std::string_view text) {
     return at + 1 < text.size() && text[at + 1] == '\n' ? "\r\n" : "\r";
 }
 
-std::string Why(int err) { return std::strerror(err); }
-
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t done = ::write(fd, text.data(), text.size());
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) {
-            if (done == 0) errno = EIO;
-            return false;
-        }
-        text.remove_prefix(size_t(done));
-    }
-    return true;
-}
-
-// Writes `text` to `target` through a temporary file beside it, flushed and renamed over it.
-bool WriteReplacing(const fs::path& target, std::string_view text, std::string* why) {
-    // Only a plain file is replaced: a device or a pipe a link leads to is never renamed over.
-    struct stat old {};
-    if (::lstat(target.c_str(), &old) == 0 && !S_ISREG(old.st_mode)) {
-        *why = target.string() + " is not a plain file";
-        return false;
-    }
-    const std::string temp = target.string() + ".new-" + std::to_string(::getpid());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) {
-        *why = "cannot create " + temp + " (" + Why(errno) + ")";
-        return false;
-    }
-    // The new file keeps the old one's permissions.
-    if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) (void)::fchmod(fd, old.st_mode & 07777);
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        *why = Why(err);
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        (void)::fsync(folder);
-        ::close(folder);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string SettingsPath() {
@@ -452,16 +394,8 @@ bool SaveSettings(const std::string& path, LoadedSettings* loaded, const Setting
         return false;
     }
     // A link to the settings (kept with the player's other files) stays a link: its file is replaced.
-    std::error_code ec;
-    fs::path target = path;
-    if (fs::is_symlink(target, ec)) {
-        fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec) target = resolved;
-    }
-    fs::create_directories(target.parent_path(), ec);
     std::string why;
-    if (ec) why = "cannot make the folder " + target.parent_path().string() + " (" + ec.message() + ")";
-    if (!ec && WriteReplacing(target, text, &why)) {
+    if (WriteFileReplacing(path, text, &why)) {
         loaded->values = settings;
         loaded->text = text;
         loaded->exists = true;

@@ -144,3 +144,34 @@ std::string Printable(std::string_view text, size_t maxShown) {
     if (text.size() > maxShown) shown += "...";
     return shown;
 }
+
+std::optional<uint32_t> DecodeUtf8(std::string_view text, size_t* at) {
+    const size_t i = *at;
+    *at = i + 1;
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) return c;
+    int more = 0;
+    uint32_t code = 0;
+    if ((c & 0xE0) == 0xC0) {
+        more = 1;
+        code = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        more = 2;
+        code = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        more = 3;
+        code = c & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    if (i + size_t(more) >= text.size()) return std::nullopt;
+    for (int k = 1; k <= more; ++k) {
+        const auto d = static_cast<unsigned char>(text[i + size_t(k)]);
+        if ((d & 0xC0) != 0x80) return std::nullopt;
+        code = (code << 6) | (d & 0x3F);
+    }
+    static const uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+    *at = i + size_t(more) + 1;
+    return code;
+}

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,3 +40,8 @@ void ForEachTextLine(std::string_view text, const std::function<void(std::string
 // crafted file cannot send control sequences to the terminal, and at most `maxShown` characters
 // are kept, "..." marking a cut.
 std::string Printable(std::string_view text, size_t maxShown = 80);
+
+// The code point of the UTF-8 character at *at, which moves past it. A byte that does not start a
+// well-formed character (cut short, a stray continuation byte, an overlong form, a surrogate, past
+// U+10FFFF) gives nothing and moves on by one byte.
+std::optional<uint32_t> DecodeUtf8(std::string_view text, size_t* at);

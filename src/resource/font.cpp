@@ -49,48 +49,7 @@ bool Number(std::string_view word, T* out, int base = 10) {
 
 }  // namespace
 
-uint32_t NextCodePoint(std::string_view text, size_t* at) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const size_t i = *at;
-    const unsigned char c = byte(i);
-    int more = 0;
-    uint32_t code = 0;
-    if (c < 0x80) {
-        *at = i + 1;
-        return c;
-    } else if ((c & 0xE0) == 0xC0) {
-        more = 1;
-        code = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        more = 2;
-        code = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        more = 3;
-        code = c & 0x07;
-    } else {
-        *at = i + 1;
-        return kReplacement;
-    }
-    if (i + size_t(more) >= text.size()) {
-        *at = i + 1;
-        return kReplacement;
-    }
-    for (int k = 1; k <= more; ++k) {
-        const unsigned char d = byte(i + size_t(k));
-        if ((d & 0xC0) != 0x80) {
-            *at = i + 1;
-            return kReplacement;
-        }
-        code = (code << 6) | (d & 0x3F);
-    }
-    static const uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (code < kLeast[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        *at = i + 1;
-        return kReplacement;
-    }
-    *at = i + size_t(more) + 1;
-    return code;
-}
+uint32_t NextCodePoint(std::string_view text, size_t* at) { return DecodeUtf8(text, at).value_or(kReplacement); }
 
 CFont* CFont::Instance() {
     static CFont font;

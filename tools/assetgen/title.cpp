@@ -15,6 +15,7 @@
 #include "stb_truetype.h"
 
 #include "assetgen.h"
+#include "platform/file_read.h"
 #include "resource/catalogue.h"
 
 namespace ag {
@@ -367,20 +368,7 @@ void DrawLabel(Image* img, int x, int y, const std::string& text, float pixelHei
 
 std::vector<int> CodePoints(const std::string& utf8) {
     std::vector<int> codes;
-    size_t i = 0;
-    while (i < utf8.size()) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        const int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        int code = more <= 0 ? c : c & (0x3F >> more);
-        bool ok = more >= 0 && i + size_t(more) < utf8.size();
-        for (int k = 1; ok && k <= more; ++k) {
-            const auto d = static_cast<unsigned char>(utf8[i + size_t(k)]);
-            ok = (d & 0xC0) == 0x80;
-            code = (code << 6) | (d & 0x3F);
-        }
-        codes.push_back(ok ? code : '?');
-        i += ok ? size_t(more) + 1 : 1;
-    }
+    for (size_t i = 0; i < utf8.size();) codes.push_back(int(DecodeUtf8(utf8, &i).value_or('?')));
     return codes;
 }
 
