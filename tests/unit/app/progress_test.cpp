@@ -24,29 +24,13 @@
 #include "resource/data_folder.h"
 #include "resource/mesh_manager.h"
 #include "resource/texture_manager.h"
+#include "unit/scratch_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void Spit(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-std::string Folder(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("progress_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir.string();
-}
+std::string Folder(const std::string& name) { return ScratchFolder("progress_" + name); }
 
 // The names in `dir` that start with `stem` + ".broken-".
 std::vector<std::string> KeptAside(const std::string& dir, const std::string& stem) {

@@ -1,4 +1,5 @@
 #include "app/settings.h"
+#include "unit/scratch_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -42,18 +43,6 @@ PhysicalKey K(const char* name) {
     const std::optional<PhysicalKey> key = PhysicalKeyByName(name);
     EXPECT_TRUE(key) << name;
     return key.value_or(PhysicalKey());
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void Spit(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
 std::string Joined(const std::vector<std::string>& lines) {

@@ -1,4 +1,5 @@
 #include "platform/file_write.h"
+#include "unit/scratch_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -16,25 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void Spit(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-// A fresh, empty folder in the test's scratch space.
-std::string Folder(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("file_write_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir.string();
-}
+std::string Folder(const std::string& name) { return ScratchFolder("file_write_" + name); }
 
 size_t Entries(const std::string& dir) {
     return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
