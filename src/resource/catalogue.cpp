@@ -280,6 +280,10 @@ private:
                 headerSeen_ = true;
                 out_->language = HeaderField(*msgstr_, "Language");
                 out_->languageName = HeaderField(*msgstr_, "X-Language-Name");
+                if (!ValidUtf8(out_->languageName)) {
+                    Report(msgidLine_, "the header's X-Language-Name is not UTF-8 text; the language goes by its code");
+                    out_->languageName.clear();
+                }
                 const std::string type = HeaderField(*msgstr_, "Content-Type");
                 const size_t charset = type.find("charset=");
                 if (charset != std::string::npos) {
