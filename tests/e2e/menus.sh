@@ -3,8 +3,8 @@
 # files the menus write:
 # - the pause menu by keyboard, by mouse and by gamepad: into Options, a value changed (and saved
 #   to settings.ini at once), back out, and play goes on;
-# - the title of a player whose progress says room 3: Continue starts the game in room 3, Choose a
-#   room starts it in an earlier one, Quit ends the program before its last frame;
+# - room 3 reached by playing into it, then a new start: the title's Continue starts the game in
+#   room 3, Choose a room starts it in an earlier one, Quit ends the program before its last frame;
 # - a first-time player's title has no menu, and its click starts the laboratory as it always did.
 set -euo pipefail
 exe=$1 data=$2
@@ -38,9 +38,14 @@ cp "$settings" "$out/pad.ini" 2>/dev/null || : >"$out/pad.ini"
 # The title. A first-time player: no menu, the click starts the laboratory.
 rm -f "$progress"
 run first "20 button left down\n21 button left up\n" 150
-# Room 3 reached: Continue (Enter on the first item) plays room 3; Choose a room, the passage.
-mkdir -p "$(dirname "$progress")"
-printf 'version = 1\nroom = 3\nbest-1 = 1500\n' >"$progress"
+# Room 3 reached by playing: the loft's replay with --progress changes into the wheel hall, and
+# the program ends there (its last frame, as a player closing the window). The next start's title
+# offers Continue, and Enter on it plays room 3.
+replay=$(dirname "$0")/../replays/room2.txt
+grep -v '^#' "$replay" >"$out/loft.txt"
+"$exe" --headless --data "$data" --room 2 --seed 3 --progress --input "$out/loft.txt" --frames 1070 \
+  >"$out/loft.out" 2>"$out/loft.err" || { echo "loft: exit $?"; cat "$out/loft.err"; exit 1; }
+grep -q '^room = 3' "$progress" || { echo "the loft's replay did not keep room 3 reached:"; cat "$progress"; exit 1; }
 cp "$progress" "$out/progress.ini"
 run continue "20 key 0x0D down\n21 key 0x0D up\n" 150 --progress
 cp "$out/progress.ini" "$progress"
