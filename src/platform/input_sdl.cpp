@@ -277,8 +277,10 @@ void CInputSDL::ButtonEvent(uint8_t sdlButton, bool down) {
     }
     const int bound = buttonAction_[sdlButton];
     int own = ButtonKey(sdlButton);
-    // The left button bound to nothing is still the pointer's click.
-    if (own && actionCode_[size_t(own)] && (sdlButton != SDL_BUTTON_LEFT || bound)) own = 0;
+    // The left button bound to nothing is still the pointer's click where there is a pointer (the
+    // title, the pause menu); in play, with the pointer hidden, it leaves the fan to its own key.
+    const bool pointerShown = !hidden_ || released_;
+    if (own && actionCode_[size_t(own)] && (sdlButton != SDL_BUTTON_LEFT || bound || !pointerShown)) own = 0;
     PhysicalChange(&buttonDrives_[sdlButton], {bound, own == bound ? 0 : own, 0}, down);
 }
 

@@ -124,6 +124,29 @@ TEST(InputBindings, PhysicalKeysDriveTheActionsCodes) {
     }
 }
 
+// With the fan on another button, the left button clicks where the pointer is shown (the title,
+// the pause menu) and does nothing in play, where the game hides the pointer.
+TEST(InputBindings, TheLeftButtonClicksOnlyWhereThereIsAPointer) {
+    CInputSDL input;
+    input.SetBindings(Changed().ForInput());
+    const auto click = [&input] {
+        input.HandleEvent(Button(SDL_BUTTON_LEFT, true));
+        const std::set<int> held = HeldCodes(input);
+        input.HandleEvent(Button(SDL_BUTTON_LEFT, false));
+        return Show(held);
+    };
+    EXPECT_EQ(click(), Show({VK_LBUTTON})) << "on the title";
+    input.ShowCursor(false);
+    EXPECT_EQ(click(), "{}") << "in play";
+    input.ReleaseMouse(true);
+    EXPECT_EQ(click(), Show({VK_LBUTTON})) << "in the pause menu";
+    input.ReleaseMouse(false);
+    EXPECT_EQ(click(), "{}") << "in play again";
+    // Bound to the fan, as by default, it raises the fan in play.
+    input.SetBindings(Bindings().ForInput());
+    EXPECT_EQ(click(), Show({VK_LBUTTON})) << "the default fan";
+}
+
 // A code two keys hold stays held until both are let go; a key-up lets go what its key-down
 // drove, even when the layout changed in between; a key let go after the focus was lost (its
 // codes already let go) takes nothing from a key pressed since.
