@@ -91,7 +91,9 @@ MenuPage CGameMenus::TitlePage() const {
     const CProgress& progress = CProgress::Instance();
     MenuPage page;
     page.id = "title";
-    page.title = "SilverMoth";
+    // Under the title word, which names the game already.
+    page.bottom = 468;
+    page.rowHeight = 30;
     const int reached = progress.RoomReached();
     MenuItem resume = Button("continue", N_("Continue"), [this, reached] { host_.startInRoom(reached); });
     resume.label += ": " + RoomName(reached);

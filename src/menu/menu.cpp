@@ -25,10 +25,15 @@ constexpr size_t kMaxVisibleRows = size_t(kRowsRoom / kMinRowHeight);
 
 size_t Visible(size_t rows) { return std::min(rows, kMaxVisibleRows); }
 
-float RowHeight(size_t rows) {
+float RowHeight(const MenuPage& page) {
+    if (page.rowHeight > 0) return page.rowHeight;
+    const size_t rows = page.items.size();
     if (rows == 0) return kMaxRowHeight;
     return std::clamp(kRowsRoom / float(Visible(rows)), kMinRowHeight, kMaxRowHeight);
 }
+
+// The title's row and the gap under it; nothing for a page without a title.
+float TitleBlock(const MenuPage& page) { return page.title.empty() ? 0 : kTitleHeight + kTitleGap; }
 
 }  // namespace
 
@@ -68,10 +73,12 @@ void CMenu::Pop() {
 void CMenu::Close() { pages_.clear(); }
 
 MenuRect CMenu::TitleRect() const {
-    const size_t rows = pages_.empty() ? 0 : pages_.back().items.size();
-    const float height = kTitleHeight + kTitleGap + RowHeight(rows) * float(Visible(rows));
-    const float top = std::max(kMargin, (kFrameHeight - height) / 2);
-    return {(kFrameWidth - kColumnWidth) / 2, top, kColumnWidth, kTitleHeight};
+    if (pages_.empty()) return {};
+    const MenuPage& page = pages_.back();
+    const float height = TitleBlock(page) + RowHeight(page) * float(Visible(page.items.size()));
+    const float top = page.bottom > 0 ? std::max(kMargin, page.bottom - height)
+                                      : std::max(kMargin, (kFrameHeight - height) / 2);
+    return {(kFrameWidth - kColumnWidth) / 2, top, kColumnWidth, page.title.empty() ? 0 : kTitleHeight};
 }
 
 MenuRect CMenu::RowRect(size_t index) const {
@@ -80,13 +87,13 @@ MenuRect CMenu::RowRect(size_t index) const {
     const size_t rows = page.items.size();
     if (index < page.first || index >= page.first + Visible(rows)) return {};
     const MenuRect title = TitleRect();
-    const float h = RowHeight(rows);
-    return {title.x, title.y + title.h + kTitleGap + h * float(index - page.first), title.w, h};
+    const float h = RowHeight(page);
+    return {title.x, title.y + TitleBlock(page) + h * float(index - page.first), title.w, h};
 }
 
 float CMenu::RowTextHeight() const {
-    const size_t rows = pages_.empty() ? 0 : pages_.back().items.size();
-    return std::max(14.0f, RowHeight(rows) * 0.62f);
+    if (pages_.empty()) return 14.0f;
+    return std::max(14.0f, RowHeight(pages_.back()) * 0.62f);
 }
 
 void CMenu::Activate(size_t index, int direction) {
@@ -167,9 +174,11 @@ void CMenu::Draw(IMenuPainter* painter) const {
                      kSelected);
     }
 
-    const float titleText = kTitleHeight * 0.7f;
-    painter->Text(title.x + (title.w - painter->TextWidth(page.title, titleText)) / 2,
-                  title.y + (title.h - titleText) / 2, page.title, kTitleColour, titleText);
+    if (!page.title.empty()) {
+        const float titleText = kTitleHeight * 0.7f;
+        painter->Text(title.x + (title.w - painter->TextWidth(page.title, titleText)) / 2,
+                      title.y + (title.h - titleText) / 2, page.title, kTitleColour, titleText);
+    }
 
     const float text = RowTextHeight();
     for (size_t i = page.first; i < page.first + visible; ++i) {

@@ -52,6 +52,11 @@ struct MenuPage {
     std::vector<MenuItem> items;
     size_t selected = 0;
     size_t first = 0;  // the first row shown, when the page has more rows than the frame holds
+    // Where it stands: by default in the middle of the frame, its rows as tall as fit (up to 40);
+    // with `bottom` set its last row ends there, with `rowHeight` set its rows are that tall (the
+    // title's menu, under the title word). A page without a title has no title row.
+    float bottom = 0;
+    float rowHeight = 0;
 };
 
 struct MenuRect {

@@ -224,4 +224,20 @@ TEST(Menu, ThePageShownFitsTheFrameAndFollowsTheSelection) {
     }
 }
 
+TEST(Menu, APageMayStandAtTheFootWithRowsOfItsOwnHeightAndNoTitle) {
+    Log log;
+    MenuPage page = Page("", {Button("continue", &log), Button("new", &log), Button("quit", &log)});
+    page.bottom = 468;
+    page.rowHeight = 30;
+    CMenu menu;
+    menu.Open(page);
+    for (size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(menu.RowRect(i).h, 30) << i;
+    EXPECT_FLOAT_EQ(menu.RowRect(2).y + menu.RowRect(2).h, 468);
+    EXPECT_FLOAT_EQ(menu.RowRect(0).y, 468 - 90);
+    RecordingPainter painter;
+    menu.Draw(&painter);
+    ASSERT_EQ(painter.texts.size(), 3u);  // the three labels, no title
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(Inside(painter.texts[i].rect, menu.RowRect(i))) << i;
+}
+
 }  // namespace
