@@ -2,7 +2,8 @@
 # The menus worked from input files, headless, read back from the trace's "menu" field and from the
 # files the menus write:
 # - the pause menu by keyboard, by mouse and by gamepad: into Options, a value changed (and saved
-#   to settings.ini at once), back out, and play goes on;
+#   to settings.ini at once), back out, and play goes on; Back to the title fades to the title, Quit
+#   ends the program;
 # - room 3 reached by playing into it, then a new start: the title's Continue starts the game in
 #   room 3, Choose a room starts it in an earlier one, Quit ends the program before its last frame;
 # - a first-time player's title has no menu, and its click starts the laboratory as it always did.
@@ -34,6 +35,10 @@ cp "$settings" "$out/mouse.ini" 2>/dev/null || : >"$out/mouse.ini"
 rm -f "$settings"
 run pad "30 pad button start down\n31 pad button start up\n35 pad button dpdown down\n36 pad button dpdown up\n40 pad button a down\n41 pad button a up\n45 pad button dpleft down\n46 pad button dpleft up\n50 pad button b down\n51 pad button b up\n55 pad button b down\n56 pad button b up\n" 80 --room 0
 cp "$settings" "$out/pad.ini" 2>/dev/null || : >"$out/pad.ini"
+
+# Back to the title from the pause menu (the fade the 0 key starts), and Quit (the program ends).
+run totitle "30 key P down\n31 key P up\n35 key 0x28 down\n36 key 0x28 up\n37 key 0x28 down\n38 key 0x28 up\n40 key 0x0D down\n41 key 0x0D up\n" 120 --room 0
+run pausequit "30 key P down\n31 key P up\n35 key 0x26 down\n36 key 0x26 up\n40 key 0x0D down\n41 key 0x0D up\n" 120 --room 0
 
 # The title. A first-time player: no menu, the click starts the laboratory.
 rm -f "$progress"
@@ -92,6 +97,15 @@ for name, (pages, back, (key, value)) in pause_cases.items():
     if t[back + 5]["logicFrames"] != t[back]["logicFrames"] + 5:
         fail.append(f"{name}: the game did not play on after frame {back}")
     expect(f"{name}: {key} in settings.ini", setting(name, key), value)
+
+totitle = load("totitle")
+expect("to the title: the item chosen", menu(totitle[39]), ("pause", "title"))
+expect("to the title: playing on at once", totitle[40]["paused"], False)
+expect("to the title: the scene at the end", totitle[120].get("scene"), 0)
+pausequit = load("pausequit")
+expect("quit from the pause: the item chosen", menu(pausequit[39]), ("pause", "quit"))
+if max(pausequit) > 41:
+    fail.append(f"quit from the pause: the program went on to frame {max(pausequit)}")
 
 first = load("first")
 expect("first-time title: a menu", any(d["menu"] for d in first.values()), False)
