@@ -8,6 +8,7 @@
 #   bench/paused_cpu.sh [EXE [DATA]]      MEASURE_SECONDS=N to measure longer
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tests/e2e/lib/game_window.sh"
 exe=${1:-$root/build/release/silvermoth}
 data=${2:-$(dirname "$exe")/data}
 seconds=${MEASURE_SECONDS:-10}
@@ -31,12 +32,7 @@ ticks=$(getconf CLK_TCK)
 "$exe" --windowed --data "$data" --room 0 --seed 1 --trace "$out/trace.jsonl" >/dev/null 2>"$out/err" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
-win=""
-for _ in $(seq 100); do
-  win=$(xwininfo -root -tree 2>/dev/null | awk '/"SilverMoth"/{print $1; exit}')
-  [ -n "$win" ] && break
-  sleep 0.1
-done
+win=$(game_window "$pid")
 [ -n "$win" ] || { echo "paused_cpu.sh: no game window" >&2; cat "$out/err" >&2; exit 1; }
 for _ in $(seq 600); do  # the room is loaded once its frames run
   [ -f "$out/trace.jsonl" ] && [ "$(wc -l <"$out/trace.jsonl")" -ge 30 ] && break

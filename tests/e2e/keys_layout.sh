@@ -5,6 +5,7 @@
 # 52, where Z is on an English keyboard) does not move it; both read from the trace, by frames.
 set -euo pipefail
 exe=$1 data=$2
+. "$(dirname "$0")/lib/game_window.sh"
 for tool in setxkbmap xkbcomp xdotool xwininfo xvfb-run; do
   command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
 done
@@ -35,12 +36,7 @@ pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$out"' EXIT
 "$exe" --windowed --data "$data" --room 0 --seed 3 --trace "$out/t.jsonl" --frames 100000 >/dev/null 2>"$out/err" &
 pid=$!
-win=""
-for _ in $(seq 100); do
-  win=$(xwininfo -root -tree 2>/dev/null | awk '/"SilverMoth"/{print $1; exit}')
-  [ -n "$win" ] && break
-  sleep 0.1
-done
+win=$(game_window "$pid")
 [ -n "$win" ] || { echo "no game window"; cat "$out/err"; exit 1; }
 xdotool mousemove --window "$win" 320 240
 xdotool windowfocus "$win" 2>/dev/null || true
