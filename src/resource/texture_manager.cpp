@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "draw/directx.h"
 #include "platform/image.h"
@@ -13,8 +14,9 @@
 namespace {
 
 // The picture's top-left corner at the requested size; what lies outside the file is
-// transparent black.
-Image CropOrPad(const Image& image, int width, int height) {
+// transparent black. A picture already that size is handed on as it is, not copied: a room's
+// atlas is large, and it is held only until the device has it.
+Image CropOrPad(Image image, int width, int height) {
     if (width == image.width && height == image.height) return image;
     Image out;
     out.width = width;
@@ -81,7 +83,7 @@ CTextureData* CTextureManager::Load(CDirectX* directX, uint32_t width, uint32_t 
     }
     const int w = width ? static_cast<int>(width) : image.width;
     const int h = height ? static_cast<int>(height) : image.height;
-    const Image sized = CropOrPad(image, w, h);
+    const Image sized = CropOrPad(std::move(image), w, h);
     entry->texture = device->CreateTexture(sized);
     if (entry->texture == 0) {
         Report(fileName + ": the device refused the texture");
