@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/image.h"
 #include "platform/render_state.h"
 
@@ -160,6 +164,14 @@ Letterbox FitFrame(int width, int height) {
 CRenderDeviceGL::CRenderDeviceGL(SDL_Window* window, void* context) : window_(window), context_(context) {}
 
 std::unique_ptr<CRenderDeviceGL> CRenderDeviceGL::Create(SDL_Window* window, void* context, std::string* error) {
+#if defined(__GLIBC__)
+    // A software rasteriser keeps every texture in this process's heap, and each room brings
+    // pictures of several megabytes that are decoded, uploaded and dropped. Left to itself glibc
+    // raises the size above which a block gets a mapping of its own to the largest one freed so
+    // far, and then keeps up to twice that unused at the heap's top; at a fixed size, large blocks
+    // are mapped and go back to the system as soon as they are freed.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     std::unique_ptr<CRenderDeviceGL> device(new CRenderDeviceGL(window, context));
     if (!device->Init(error)) return nullptr;
     return device;
@@ -195,6 +207,7 @@ bool CRenderDeviceGL::Init(std::string* error) {
     }
     // Direct3D's depth runs 0..1 in clip space; where GL can be told so, depth precision is kept.
     clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+    texStorage_ = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
     if (clipControl_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     if (!MakeProgram(error) || !MakeFrameBuffers(error)) return false;
     MakeStreamBuffer();
@@ -404,18 +417,31 @@ TextureId CRenderDeviceGL::CreateTexture(const Image& image) {
     glGenTextures(1, &texture.name);
     glBindTexture(GL_TEXTURE_2D, texture.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Rows top first, as Direct3D's v = 0 expects: uploaded as they are.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.rgba.data());
+    // The whole chain is allocated at once where the driver can: given the levels one by one, a
+    // driver first makes storage for the top level alone and copies it into a new allocation of
+    // the full chain when the next level arrives, so a large texture briefly takes twice its room.
+    int levels = 1;
+    for (int side = std::max(image.width, image.height); side > 1; side /= 2) ++levels;
+    if (texStorage_) glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, image.width, image.height);
+    const auto upload = [this](int n, const Image& level) {
+        // Rows top first, as Direct3D's v = 0 expects: uploaded as they are.
+        if (texStorage_)
+            glTexSubImage2D(GL_TEXTURE_2D, n, 0, 0, level.width, level.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                            level.rgba.data());
+        else
+            glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level.rgba.data());
+    };
+    upload(0, image);
     // The mip chain is made on the CPU with the filter glGenerateMipmap applies: on a software
-    // rasteriser, generating it would compile and run a blit shader for every texture.
+    // rasteriser, generating it would compile and run a blit shader for every texture. Only the
+    // level being made and the one it is made from are held here; the driver keeps the rest.
     const Image* larger = &image;
     Image level;
-    for (int n = 1; larger->width > 1 || larger->height > 1; ++n) {
+    for (int n = 1; n < levels; ++n) {
         level = HalfSize(*larger);
         larger = &level;
-        glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     level.rgba.data());
+        upload(n, level);
     }
     TextureId id = nextTexture_++;
     textures_[id] = texture;

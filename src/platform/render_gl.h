@@ -113,6 +113,7 @@ private:
     SDL_Window* window_;
     void* context_;
     bool clipControl_ = false;
+    bool texStorage_ = false;  // glTexStorage2D: a texture's levels allocated once, together
 
     DeviceState state_;
     // Fans waiting to be drawn, as triangles, with the state they were made in (batched as
