@@ -53,7 +53,10 @@ void SceneTitle::Init(SceneContext* context) {
     lastFrameTime = timeGetTime();
     ConsoleLine("TitleSceneの初期化に成功しました");
 
-    if (menuHost && CProgress::Instance().HasProgress()) {
+    // The menu is for a player whose progress is kept: a run that keeps none (an input file without
+    // --progress) meets every title as a first-time player, even after playing rooms in this run.
+    const CProgress& progress = CProgress::Instance();
+    if (menuHost && !progress.Path().empty() && progress.HasProgress()) {
         OpenMenu();
     } else {
         auto* prompt = new CPleaseClick();
