@@ -74,38 +74,9 @@ cmp -s "$out/title_en.png" "$out/title_en_us.png" || { echo "LANG=C and LANG=en_
 
 # Where the two titles differ: only in the prompt's band (the lower part of the screen), and there
 # by more than a few pixels.
-python3 - "$out/title_en.png" "$out/title_ja.png" <<'EOF'
-import struct, sys, zlib
-
-def load(path):
-    data = open(path, "rb").read()
-    at, idat, w, h, kind = 8, b"", 0, 0, 0
-    while at < len(data):
-        n = struct.unpack(">I", data[at:at + 4])[0]
-        tag, body = data[at + 4:at + 8], data[at + 8:at + 8 + n]
-        if tag == b"IHDR":
-            w, h, depth, kind = struct.unpack(">IIBB", body[:10])
-        elif tag == b"IDAT":
-            idat += body
-        at += 12 + n
-    bpp = {2: 3, 6: 4}[kind]
-    raw, rows, prev = zlib.decompress(idat), [], bytearray(w * bpp)
-    stride = w * bpp
-    for y in range(h):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(w)])
-        prev = line
-    return w, h, rows
+PYTHONPATH="$(dirname "$0")/lib" python3 - "$out/title_en.png" "$out/title_ja.png" <<'EOF'
+import sys
+from png_rows import load
 
 w, h, en = load(sys.argv[1])
 w2, h2, ja = load(sys.argv[2])

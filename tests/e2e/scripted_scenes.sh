@@ -140,44 +140,9 @@ else
   alpha() {  # the black screen's alpha in that frame of the windowed run (no black screen: 0)
     line "$out/shots.jsonl" "$1" | grep -o '"blackScreenAlpha":[0-9]*' | cut -d: -f2 | grep . || echo 0
   }
-  python3 - "$shots" "$(alpha $bars)" "$(alpha $half)" "$(alpha $closing)" <<'PY' || fail=1
-import struct, sys, zlib
-
-def load(path):
-    """The rows of an 8-bit RGB or RGBA PNG, each a list of (r, g, b)."""
-    data = open(path, 'rb').read()
-    if data[:8] != b'\x89PNG\r\n\x1a\n':
-        raise ValueError('not a PNG')
-    pos, idat, w, h, bpp = 8, b'', 0, 0, 3
-    while pos + 8 <= len(data):
-        n, kind = struct.unpack('>I4s', data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        pos += 12 + n
-        if kind == b'IHDR':
-            w, h, depth, colour = struct.unpack('>IIBB', body[:10])
-            if depth != 8 or colour not in (2, 6):
-                raise ValueError(f'bit depth {depth}, colour type {colour}')
-            bpp = 3 if colour == 2 else 4
-        elif kind == b'IDAT':
-            idat += body
-    raw, stride = zlib.decompress(idat), w * bpp
-    rows, prev = [], bytearray(stride)
-    for y in range(h):
-        start = y * (stride + 1)
-        f, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(w)])
-        prev = line
-    return w, h, rows
+  PYTHONPATH="$(dirname "$0")/lib" python3 - "$shots" "$(alpha $bars)" "$(alpha $half)" "$(alpha $closing)" <<'PY' || fail=1
+import sys, zlib
+from png_rows import load
 
 def lums(rows, x0, y0, x1, y1):
     return [(r * 299 + g * 587 + b * 114) / 1000 for y in range(y0, y1) for r, g, b in rows[y][x0:x1]]
