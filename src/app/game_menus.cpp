@@ -36,6 +36,24 @@ double StepSensitivity(double now, int direction) {
 
 std::string Percent(int value) { return std::to_string(value) + " %"; }
 
+// The depth marks' drawing, stepped round Automatic, Fast, Full either way.
+constexpr std::array<EffectsMode, 3> kEffectsModes = {EffectsMode::Auto, EffectsMode::Fast, EffectsMode::Full};
+
+EffectsMode StepEffects(EffectsMode now, int direction) {
+    const size_t at = size_t(std::find(kEffectsModes.begin(), kEffectsModes.end(), now) - kEffectsModes.begin());
+    const size_t n = kEffectsModes.size();
+    return kEffectsModes[(at % n + (direction < 0 ? n - 1 : 1)) % n];
+}
+
+std::string EffectsLabel(EffectsMode mode) {
+    switch (mode) {
+        case EffectsMode::Full: return Tr("Full size");
+        case EffectsMode::Fast: return Tr("Half size (faster)");
+        case EffectsMode::Auto: break;
+    }
+    return Tr("Automatic");
+}
+
 std::string Sensitivity(double value) {
     char text[16];
     std::snprintf(text, sizeof text, "%.2f", value);
@@ -181,6 +199,11 @@ MenuPage CGameMenus::OptionsPage() const {
                                    Changed();
                                    if (host_.languageChanged) host_.languageChanged();
                                }));
+    page.items.push_back(Value("effects", N_("Depth marks"), [&s] { return EffectsLabel(s.effects); },
+                               [this, &s](int d) {
+                                   s.effects = StepEffects(s.effects, d);
+                                   Changed();
+                               }));
     page.items.push_back(Button("keys", N_("Keys"), [this] { menu_->Push(KeysPage()); }));
     page.items.push_back(Button("defaults", N_("Back to defaults"), [this, &s] {
         Settings defaults;
@@ -245,6 +268,7 @@ bool CGameMenus::ApplyAndSave(std::string* error) const {
     }
     CPlayerCamera::invertPitch = s.invertCamera && !host_.scripted;
     SetLanguage(LanguageSetting(s));
+    SetEffectsChoice(s.effects);
     if (host_.settings->path.empty()) return true;
     return SaveSettings(host_.settings->path, &host_.settings->file, s, error);
 }

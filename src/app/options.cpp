@@ -10,7 +10,7 @@ const char* const kUsage =
     "usage: silvermoth [--windowed | --fullscreen] [--data DIR] [--seed N] [--headless] [--input FILE]\n"
     "                  [--record FILE] [--frames N] [--trace FILE] [--screenshot FRAME:FILE]...\n"
     "                  [--room N] [--view-mesh FILE] [--check-data] [--reset-settings] [--frame-stats]\n"
-    "                  [--progress] [--help] [--version]";
+    "                  [--progress] [--effects full|fast|auto] [--help] [--version]";
 
 const char* const kHelp =
     "  --windowed, --fullscreen   answer the start-up question without asking\n"
@@ -40,6 +40,8 @@ const char* const kHelp =
     "                             start MS (the time to the end of the first frame), then the same for\n"
     "                             the frames the player steered and those a scripted scene held\n"
     "                             (needs a window, --input and --frames)\n"
+    "  --effects full|fast|auto   draw the depth marks at full size, at half size, or as the settings\n"
+    "                             say, for this run only (settings.ini's effects is left as it is)\n"
     "  --help, --version          print this help or the version and end\n"
     "exit codes: 0 normal end, 1 start-up failure, a screenshot not taken or a data problem found,\n"
     "            2 bad flags";
@@ -110,6 +112,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
             if (!ParseNumber(v, &out->frames) || out->frames == 0 || out->frames > kMaxFrame) {
                 *error = "--frames needs a whole number from 1 to " + std::to_string(kMaxFrame) + ", not \"" +
                          Printable(v) + "\"";
+                return false;
+            }
+        } else if (flag == "--effects") {
+            if (!value(&v)) return false;
+            if (v == "full") out->effects = EffectsMode::Full;
+            else if (v == "fast") out->effects = EffectsMode::Fast;
+            else if (v == "auto") out->effects = EffectsMode::Auto;
+            else {
+                *error = "--effects needs full, fast or auto, not \"" + Printable(v) + "\"";
                 return false;
             }
         } else if (flag == "--room") {

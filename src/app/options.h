@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render_state.h"
+
 struct Options {
     enum class Screen { Ask, Windowed, FullScreen };
     Screen screen = Screen::Ask;
@@ -25,6 +27,8 @@ struct Options {
     bool keepProgress = false;  // --progress: an input file's run reads and saves the player's progress too
     bool checkData = false;  // check the data folder instead of playing
     bool frameStats = false;  // time each frame's work and print a summary at the end
+    // --effects: how the depth marks are drawn this run, above the settings' choice.
+    std::optional<EffectsMode> effects;
     bool help = false;
     bool version = false;
 };

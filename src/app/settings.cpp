@@ -15,13 +15,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every setting by its index: the first six by name, then one a bound action in Actions()'s order.
-enum Key { kScreen, kMusic, kEffects, kMouse, kInvert, kLanguage, kFirstBinding, kKeyCount = kFirstBinding + kActionCount };
+// Every setting by its index: the first seven by name, then one a bound action in Actions()'s order.
+enum Key { kScreen, kMusic, kEffects, kMouse, kInvert, kLanguage, kDrawing, kFirstBinding, kKeyCount = kFirstBinding + kActionCount };
 
 const std::array<std::string, kKeyCount>& KeyNames() {
     static const std::array<std::string, kKeyCount> names = [] {
         std::array<std::string, kKeyCount> n = {"screen", "music-volume", "effects-volume", "mouse-sensitivity",
-                                                "invert-camera", "language"};
+                                                "invert-camera", "language", "effects"};
         for (int i = 0; i < kActionCount; ++i) n[size_t(kFirstBinding + i)] = std::string("key-") + Actions()[size_t(i)].setting;
         return n;
     }();
@@ -136,6 +136,12 @@ std::string ReadLine(std::string_view text, Line* line, Settings* values) {
                 return "language is auto or a language code (en, ja...), not " + Quoted(value);
             s.language = std::string(value);
             break;
+        case kDrawing:
+            if (value == "auto") s.effects = EffectsMode::Auto;
+            else if (value == "full") s.effects = EffectsMode::Full;
+            else if (value == "fast") s.effects = EffectsMode::Fast;
+            else return "effects is full, fast or auto, not " + Quoted(value);
+            break;
         default: {
             if (k >= kKeyCount) return "unknown setting " + Quoted(key);
             const std::optional<PhysicalKey> bound = PhysicalKeyByName(value);
@@ -245,6 +251,7 @@ std::string Value(int key, const Settings& s) {
         case kEffects: return std::to_string(s.effectsVolume);
         case kInvert: return s.invertCamera ? "on" : "off";
         case kLanguage: return s.language;
+        case kDrawing: return EffectsName(s.effects);
         case kMouse: {
             char text[32];
             auto [ptr, ec] = std::to_chars(text, text + sizeof text, s.mouseSensitivity);
@@ -262,6 +269,7 @@ bool Differs(int key, const Settings& a, const Settings& b) {
         case kMouse: return a.mouseSensitivity != b.mouseSensitivity;
         case kInvert: return a.invertCamera != b.invertCamera;
         case kLanguage: return a.language != b.language;
+        case kDrawing: return a.effects != b.effects;
         default: return a.keys.Get(ActionOf(key)) != b.keys.Get(ActionOf(key));
     }
 }
@@ -270,7 +278,8 @@ bool Differs(int key, const Settings& a, const Settings& b) {
 std::string SettingLine(int key, const Settings& s) {
     static constexpr const char* kRemarks[kFirstBinding] = {
         "window or fullscreen (F11 or Alt+Enter switches while playing)", "0 to 100", "0 to 100", "0.1 to 10",
-        "on or off (on: the mouse turns the camera up and down the other way)", "auto (from the locale) or a language: en, ja..."};
+        "on or off (on: the mouse turns the camera up and down the other way)", "auto (from the locale) or a language: en, ja...",
+        "full, fast or auto (fast: the depth marks drawn at half size; auto: fast on a software renderer)"};
     const char* remark = key < kFirstBinding ? kRemarks[key] : Actions()[size_t(key - kFirstBinding)].label;
     return KeyNames()[size_t(key)] + " = " + Value(key, s) + "    # " + remark;
 }
@@ -283,6 +292,15 @@ std::string LineEndOf(std::string_view text) {
 }
 
 }  // namespace
+
+const char* EffectsName(EffectsMode mode) {
+    switch (mode) {
+        case EffectsMode::Full: return "full";
+        case EffectsMode::Fast: return "fast";
+        case EffectsMode::Auto: break;
+    }
+    return "auto";
+}
 
 std::string SettingsPath() {
     const char* config = std::getenv("XDG_CONFIG_HOME");

@@ -7,6 +7,8 @@
 //   mouse-sensitivity = 0.1..10    (1 moves the camera as the mouse moves)
 //   invert-camera = on | off       (on: moving the mouse up turns the camera down)
 //   language = auto | en | ja ...  (auto: from the locale; a code with no catalogue is English)
+//   effects = full | fast | auto   (how the depth marks are drawn, see EffectsMode; auto: fast on
+//                                   a software renderer, full on graphics hardware)
 //   key-walk-forward = W           (one line an action, see bindings.h: a key by the name SDL
 //   key-fan = mouse-left            gives its place, or mouse-left, -middle, -right, -x1, -x2)
 // main() reads it at start and writes it when the question was answered or F11 changed the
@@ -17,9 +19,9 @@
 // holds). A rewrite changes only the values that changed, in the lines that gave them, and keeps
 // every other byte: remarks, blank lines, lines this version does not know (a newer version's
 // settings), the order and the line ends; a setting named only by bad lines gets a changed value
-// in the last of them, and one no line names is appended (the camera, the language and the keys
-// only when they differ from the defaults, so a file written before they existed stays as it
-// was). A key given to two actions holds for the action of the earlier line; the later line is
+// in the last of them, and one no line names is appended (the camera, the language, the effects
+// and the keys only when they differ from the defaults, so a file written before they existed
+// stays as it was). A key given to two actions holds for the action of the earlier line; the later line is
 // reported and ignored, and an action whose default key another line took gets the default key
 // of an action bound elsewhere, so no two actions share a key and every action has one. A file
 // that is there but cannot be read (a pipe, a device, far too large) is never overwritten.
@@ -31,6 +33,7 @@
 #include <vector>
 
 #include "app/bindings.h"
+#include "platform/render_state.h"
 
 struct Settings {
     enum class Screen { Unset, Window, FullScreen };
@@ -41,6 +44,7 @@ struct Settings {
     bool invertCamera = false;
     // "auto" (from the locale) or a language code: "en", or any catalogue's, locale/<code>.po.
     std::string language = "auto";
+    EffectsMode effects = EffectsMode::Auto;
     Bindings keys;
 
     bool operator==(const Settings&) const = default;
@@ -50,6 +54,9 @@ struct Settings {
 constexpr uint64_t kMaxSettingsFileBytes = uint64_t{64} << 10;
 // At most this many line messages for one file; past it one line says how many more were ignored.
 constexpr size_t kMaxSettingsMessages = 20;
+
+// "full", "fast" or "auto", as the settings file writes it.
+const char* EffectsName(EffectsMode mode);
 
 // Where the settings live; empty when neither $XDG_CONFIG_HOME nor $HOME is set.
 std::string SettingsPath();

@@ -122,6 +122,9 @@ PlayerSettings LoadPlayerSettings(const Options& options) {
     settings.values = settings.file.values;
     // The start-up question is the first text shown: it is asked in the language chosen here.
     SetLanguage(settings.values.language);
+    // The render device reads how to draw the depth marks as it draws; --effects stands above the file.
+    SetEffectsChoice(settings.values.effects);
+    SetEffectsOverride(options.effects);
     return settings;
 }
 

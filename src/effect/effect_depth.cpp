@@ -26,6 +26,9 @@ void CEffectDepth::Draw(SceneContext* context) {
     D3DXMatrixRotationYawPitchRoll(&r, rotation.y * kDegToRad, rotation.x * kDegToRad,
                                    rotation.z * kDegToRad);
     D3DXMatrixTranslation(&t, position.x, position.y, position.z);
-    DrawEffect(context->directX->device, EffectTexture(texture), EffectDrawStyle{}, kCorners, s * r * t,
-               EffectColor(alpha));
+    // The 40 marks stack over much of the screen: a faint layer, which a software rasteriser may
+    // draw at half resolution.
+    EffectDrawStyle style;
+    style.faintLayer = true;
+    DrawEffect(context->directX->device, EffectTexture(texture), style, kCorners, s * r * t, EffectColor(alpha));
 }

@@ -31,6 +31,7 @@ void BeginEffectDraw(IRenderDevice* device, TextureId texture, const EffectDrawS
     if (!style.depthWrites) device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
     if (style.additive) device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
     if (style.noCulling) device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    if (style.faintLayer) device->SetFaintLayer(true);
     device->SetTransform(D3DTS_WORLD, Identity());
 }
 
@@ -50,6 +51,7 @@ void EndEffectDraw(IRenderDevice* device, const EffectDrawStyle& style) {
     if (!style.depthWrites) device->SetRenderState(D3DRS_ZWRITEENABLE, 1);
     device->SetRenderState(D3DRS_LIGHTING, 1);
     if (style.noCulling) device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    if (style.faintLayer) device->SetFaintLayer(false);
 }
 
 void DrawEffect(IRenderDevice* device, TextureId texture, const EffectDrawStyle& style,

@@ -18,6 +18,9 @@ struct EffectDrawStyle {
     bool additive = false;  // destination blend one while drawing: the effect only brightens
     bool depthWrites = false;  // true: the effect writes depth like a mesh does (the blob shadow)
     bool noCulling = false;  // both faces of the quads are drawn (the wind's ribbons)
+    // A faint layer of a stack (the depth marks): the device may draw these at half resolution
+    // (IRenderDevice::SetFaintLayer). Only for the ordinary blend without depth writes.
+    bool faintLayer = false;
 };
 
 // A corner of a quad in the effect's own space, with the texture coordinate it takes.
@@ -33,14 +36,14 @@ D3DCOLOR EffectColor(int alpha, int shade = 255);
 // The texture of a cache entry, 0 when there is none (the quad is then drawn untextured).
 TextureId EffectTexture(const CTextureData* texture);
 
-// Vertex format, texture stage 0, lighting off, depth writes off, the style's blend and culling,
-// world transform identity.
+// Vertex format, texture stage 0, lighting off, depth writes off, the style's blend, culling and
+// faint layer, world transform identity.
 void BeginEffectDraw(IRenderDevice* device, TextureId texture, const EffectDrawStyle& style);
 // One quad: the corners in the order given, each moved by `transform`.
 void DrawEffectQuad(IRenderDevice* device, const EffectCorner (&corners)[4], const D3DXMATRIX& transform,
                     D3DCOLOR color);
 // Undoes BeginEffectDraw: destination blend inverse source alpha (when additive), depth writes on,
-// lighting on, culling of counter-clockwise faces (when it was off).
+// lighting on, culling of counter-clockwise faces (when it was off), the faint layer off.
 void EndEffectDraw(IRenderDevice* device, const EffectDrawStyle& style);
 
 // Begin, one quad, end. Nothing happens without a device.

@@ -47,6 +47,11 @@ public:
     virtual void LightEnable(uint32_t index, bool enable) = 0;
     virtual void SetMaterial(const D3DMATERIAL9& material) = 0;
     virtual void SetTexture(uint32_t stage, TextureId texture) = 0;
+    // While on, the triangle fans drawn are faint layers (many see-through quads stacked over the
+    // scene, drawn with the ordinary blend, depth tested, without depth writes): a device may draw
+    // them at a lower resolution and blend the result over the frame in one pass, as long as the
+    // picture stays the one they would give at full resolution. Off for every other draw.
+    virtual void SetFaintLayer(bool on) = 0;
 
     // Textures. CreateTexture returns 0 when the picture is empty.
     virtual TextureId CreateTexture(const Image& image) = 0;

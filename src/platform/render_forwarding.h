@@ -27,6 +27,7 @@ public:
     void LightEnable(uint32_t index, bool enable) override { target_->LightEnable(index, enable); }
     void SetMaterial(const D3DMATERIAL9& material) override { target_->SetMaterial(material); }
     void SetTexture(uint32_t stage, TextureId texture) override { target_->SetTexture(stage, texture); }
+    void SetFaintLayer(bool on) override { target_->SetFaintLayer(on); }
 
     TextureId CreateTexture(const Image& image) override { return target_->CreateTexture(image); }
     void ReleaseTexture(TextureId texture) override { target_->ReleaseTexture(texture); }

@@ -196,7 +196,8 @@ CRenderDeviceGL::~CRenderDeviceGL() {
         glDeleteFramebuffers(1, &frame.fbo);
         glDeleteRenderbuffers(1, &frame.color);
     }
-    glDeleteRenderbuffers(1, &frameDepth_);
+    glDeleteTextures(1, &frameDepth_);
+    ReleaseHalfLayer();
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
 }
 
@@ -209,6 +210,11 @@ bool CRenderDeviceGL::Init(std::string* error) {
     clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
     texStorage_ = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
     if (clipControl_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    const std::string rendererName = renderer ? reinterpret_cast<const char*>(renderer) : "";
+    softwareRenderer_ = rendererName.find("llvmpipe") != std::string::npos ||
+                        rendererName.find("softpipe") != std::string::npos ||
+                        rendererName.find("swrast") != std::string::npos;
     if (!MakeProgram(error) || !MakeFrameBuffers(error)) return false;
     MakeStreamBuffer();
 
@@ -270,9 +276,12 @@ bool CRenderDeviceGL::MakeProgram(std::string* error) {
 }
 
 bool CRenderDeviceGL::MakeFrameBuffers(std::string* error) {
-    glGenRenderbuffers(1, &frameDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kScreenWidth, kScreenHeight);
+    glGenTextures(1, &frameDepth_);
+    glBindTexture(GL_TEXTURE_2D, frameDepth_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kScreenWidth, kScreenHeight, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     bool complete = true;
     for (Frame& frame : frames_) {
         glGenRenderbuffers(1, &frame.color);
@@ -281,7 +290,7 @@ bool CRenderDeviceGL::MakeFrameBuffers(std::string* error) {
         glGenFramebuffers(1, &frame.fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, frame.fbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frame.color);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, frameDepth_, 0);
         complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, frames_[drawing_].fbo);
@@ -614,6 +623,11 @@ void CRenderDeviceGL::DrawTriangleFan(const EffectVertex* vertices, uint32_t ver
 void CRenderDeviceGL::FlushFans() {
     for (auto& batch : fanBatches_) {
         const DeviceState& state = batch.state;
+        if (FaintAtHalf(state)) {
+            DrawFaintAtHalf(state, batch.payload);
+            batch.payload.clear();
+            continue;
+        }
         SetShaderState(Source::Effect, state, state.WorldViewProjection(), state.texture, false);
         ApplyStates(state);
         DrawStream(batch.payload.data(), uint32_t(batch.payload.size()), GL_TRIANGLES);
@@ -691,4 +705,303 @@ void CRenderDeviceGL::DrawText(int x, int y, const std::string& text, D3DCOLOR c
     }
     DrawScreenTriangles(triangles, 0, true);
     if (triangles.empty()) ++drawCalls_;  // a blank line is still a draw call
+}
+
+// --- faint layers at half resolution --------------------------------------------------------
+
+namespace {
+
+constexpr int kHalfWidth = kScreenWidth / 2, kHalfHeight = kScreenHeight / 2;
+
+// One triangle over the whole frame; the scissor keeps it to the layers' rectangle.
+const char* kCompositeVertexShader = R"(#version 330 core
+void main() {
+    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
+}
+)";
+
+// The frame's depth at half size: each sample the nearest of its two by two pixels. A nearer
+// object keeps the layers behind it out of every sample it touches, however thin it is (the fan's
+// wire), and the frame pixels beside it that lie further away find a sample of their own depth
+// next to it.
+const char* kDepthHalfFragmentShader = R"(#version 330 core
+uniform sampler2D uFrameDepth;
+void main() {
+    ivec2 p = 2 * ivec2(gl_FragCoord.xy);
+    float a = texelFetch(uFrameDepth, p, 0).r, b = texelFetch(uFrameDepth, p + ivec2(1, 0), 0).r;
+    float c = texelFetch(uFrameDepth, p + ivec2(0, 1), 0).r, d = texelFetch(uFrameDepth, p + ivec2(1, 1), 0).r;
+    gl_FragDepth = min(min(a, b), min(c, d));
+}
+)";
+
+// The half-size target holds the layers' premultiplied colour and, in alpha, how much of what lay
+// under them they hide. Each frame pixel takes the four half-size samples around it, bilinearly
+// weighted, but only those whose depth is its own (within a margin that grows with distance, as
+// depth steps do): at the edge of a nearer object the samples of what lies behind it are left
+// out, and the other way round. When none of the four match, the sample nearest in depth among
+// the nine around its own stands in, or among the 25 when none of those is near either.
+const char* kCompositeFragmentShader = R"(#version 330 core
+uniform sampler2D uFrameDepth;
+uniform sampler2D uHalfDepth;
+uniform sampler2D uHalfColor;
+out vec4 fragColor;
+void main() {
+    float depth = texelFetch(uFrameDepth, ivec2(gl_FragCoord.xy), 0).r;
+    vec2 at = gl_FragCoord.xy * 0.5 - 0.5;
+    ivec2 base = ivec2(floor(at));
+    vec2 f = at - vec2(base);
+    ivec2 last = textureSize(uHalfColor, 0) - 1;
+    float margin = 0.02 * (1.0 - depth) + 1e-6;
+    vec4 sum = vec4(0.0);
+    float weights = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        ivec2 o = ivec2(k & 1, k >> 1);
+        ivec2 texel = clamp(base + o, ivec2(0), last);
+        if (abs(texelFetch(uHalfDepth, texel, 0).r - depth) <= margin) {
+            float w = (o.x == 1 ? f.x : 1.0 - f.x) * (o.y == 1 ? f.y : 1.0 - f.y);
+            sum += w * texelFetch(uHalfColor, texel, 0);
+            weights += w;
+        }
+    }
+    if (weights > 0.0) {
+        fragColor = sum / weights;
+        return;
+    }
+    ivec2 own = ivec2(gl_FragCoord.xy) / 2;
+    ivec2 best = own;
+    float nearest = 2.0;
+    for (int k = 0; k < 9; ++k) {
+        ivec2 texel = clamp(own + ivec2(k % 3 - 1, k / 3 - 1), ivec2(0), last);
+        float step = abs(texelFetch(uHalfDepth, texel, 0).r - depth);
+        if (step < nearest) {
+            nearest = step;
+            best = texel;
+        }
+    }
+    // A gap in something nearer (between the fan's spokes): what shows through lies further
+    // away than every sample around it; the ring beyond those reaches past the gap's edge.
+    if (nearest > margin) {
+        for (int k = 0; k < 25; ++k) {
+            ivec2 o = ivec2(k % 5 - 2, k / 5 - 2);
+            if (abs(o.x) < 2 && abs(o.y) < 2) continue;
+            ivec2 texel = clamp(own + o, ivec2(0), last);
+            float step = abs(texelFetch(uHalfDepth, texel, 0).r - depth);
+            if (step < nearest) {
+                nearest = step;
+                best = texel;
+            }
+        }
+    }
+    fragColor = texelFetch(uHalfColor, best, 0);
+}
+)";
+
+enum HalfUnit : GLint { kFrameDepthUnit = 1, kHalfDepthUnit = 2, kHalfColorUnit = 3 };
+
+// The rectangle of the frame (pixels, y up as GL counts, right and top exclusive) the batch's
+// triangles can cover, widened by a little and to even edges so it lands on whole half-size
+// samples; the whole frame when a vertex lies behind the eye, where the projection folds over.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = kScreenWidth, y1 = kScreenHeight;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+PixelRect ScreenBounds(const std::vector<EffectVertex>& triangles, const D3DXMATRIX& m) {
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (const EffectVertex& v : triangles) {
+        const float x = v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + m.m[3][0];
+        const float y = v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + m.m[3][1];
+        const float w = v.x * m.m[0][3] + v.y * m.m[1][3] + v.z * m.m[2][3] + m.m[3][3];
+        if (!(w > 1e-5f)) return PixelRect{};
+        const float px = (x / w * 0.5f + 0.5f) * kScreenWidth, py = (y / w * 0.5f + 0.5f) * kScreenHeight;
+        minX = std::min(minX, px);
+        maxX = std::max(maxX, px);
+        minY = std::min(minY, py);
+        maxY = std::max(maxY, py);
+    }
+    if (!(maxX >= minX) || !(maxY >= minY)) return PixelRect{0, 0, 0, 0};
+    constexpr float kPad = 3;
+    auto even = [](float v, bool up, int limit) {
+        const float clamped = std::clamp(v, 0.0f, float(limit));
+        const int whole = up ? int(std::ceil(clamped)) : int(std::floor(clamped));
+        return std::clamp(up ? (whole + 1) / 2 * 2 : whole / 2 * 2, 0, limit);
+    };
+    return {even(minX - kPad, false, kScreenWidth), even(minY - kPad, false, kScreenHeight),
+            even(maxX + kPad, true, kScreenWidth), even(maxY + kPad, true, kScreenHeight)};
+}
+
+}  // namespace
+
+bool CRenderDeviceGL::FaintAtHalf(const DeviceState& state) const {
+    if (!state.faintLayer || (half_.tried && !half_.ready)) return false;
+    const EffectsMode mode = EffectsChoice();
+    if (mode == EffectsMode::Full || (mode == EffectsMode::Auto && !softwareRenderer_)) return false;
+    // The target can only hold a stack drawn with the ordinary blend, over depth it leaves alone.
+    return state.RenderState(D3DRS_ALPHABLENDENABLE) != 0 && state.RenderState(D3DRS_SRCBLEND) == D3DBLEND_SRCALPHA &&
+           state.RenderState(D3DRS_DESTBLEND) == D3DBLEND_INVSRCALPHA && state.RenderState(D3DRS_ZWRITEENABLE) == 0;
+}
+
+bool CRenderDeviceGL::MakeHalfLayer() {
+    if (half_.tried) return half_.ready;
+    half_.tried = true;
+    auto texture = [](GLenum internal, GLenum format, GLenum type) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), kHalfWidth, kHalfHeight, 0, format, type, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        return name;
+    };
+    half_.color = texture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+    half_.depth = texture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
+    glGenFramebuffers(1, &half_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, half_.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, half_.color, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, half_.depth, 0);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    for (int i = 0; i < 2; ++i) {
+        glGenFramebuffers(1, &half_.frameColorOnly[i]);
+        glBindFramebuffer(GL_FRAMEBUFFER, half_.frameColorOnly[i]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frames_[i].color);
+        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, frames_[drawing_].fbo);
+
+    std::string error;
+    // Both passes cover the frame with one triangle and read the textures by unit.
+    const auto link = [&error](const char* fragment) -> GLuint {
+        GLuint vs = CompileShader(GL_VERTEX_SHADER, kCompositeVertexShader, &error);
+        GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, fragment, &error) : 0;
+        GLuint program = 0;
+        if (vs && fs) {
+            program = glCreateProgram();
+            glAttachShader(program, vs);
+            glAttachShader(program, fs);
+            glLinkProgram(program);
+            GLint ok = 0;
+            glGetProgramiv(program, GL_LINK_STATUS, &ok);
+            if (!ok) error = "the faint layers' shaders do not link";
+            glUseProgram(program);
+            for (const auto& [name, unit] : {std::pair{"uFrameDepth", kFrameDepthUnit},
+                                              std::pair{"uHalfDepth", kHalfDepthUnit},
+                                              std::pair{"uHalfColor", kHalfColorUnit}}) {
+                const GLint at = glGetUniformLocation(program, name);
+                if (at >= 0) glUniform1i(at, unit);
+            }
+        }
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return program;
+    };
+    half_.depthProgram = link(kDepthHalfFragmentShader);
+    if (error.empty()) half_.program = link(kCompositeFragmentShader);
+    glUseProgram(program_);
+    glGenVertexArrays(1, &half_.vao);
+    if (!complete && error.empty()) error = "the half-size target cannot be made";
+    if (!error.empty()) {
+        // The layers are then drawn at full size, as on graphics hardware.
+        std::fprintf(stderr, "SilverMoth: faint layers drawn at full size: %s\n", error.c_str());
+        ReleaseHalfLayer();
+        half_.tried = true;
+        return false;
+    }
+    half_.ready = true;
+    return true;
+}
+
+void CRenderDeviceGL::ReleaseHalfLayer() {
+    glDeleteFramebuffers(1, &half_.fbo);
+    glDeleteFramebuffers(2, half_.frameColorOnly.data());
+    glDeleteTextures(1, &half_.color);
+    glDeleteTextures(1, &half_.depth);
+    if (half_.program) glDeleteProgram(half_.program);
+    if (half_.depthProgram) glDeleteProgram(half_.depthProgram);
+    glDeleteVertexArrays(1, &half_.vao);
+    half_ = HalfLayer{};
+}
+
+void CRenderDeviceGL::DrawFaintAtHalf(const DeviceState& state, const std::vector<EffectVertex>& triangles) {
+    if (!MakeHalfLayer()) {
+        // Drawn as any other batch.
+        SetShaderState(Source::Effect, state, state.WorldViewProjection(), state.texture, false);
+        ApplyStates(state);
+        DrawStream(triangles.data(), uint32_t(triangles.size()), GL_TRIANGLES);
+        return;
+    }
+    DrawOnNewFrame(true);
+    const D3DXMATRIX matrix = state.WorldViewProjection();
+    const PixelRect box = ScreenBounds(triangles, matrix);
+    if (box.Empty()) {  // nothing of it on screen
+        CountDraw();
+        return;
+    }
+    const GLint hx0 = box.x0 / 2, hy0 = box.y0 / 2, hx1 = box.x1 / 2, hy1 = box.y1 / 2;
+
+    const std::array<std::pair<GLint, GLuint>, 3> inputs = {
+        {{kFrameDepthUnit, frameDepth_}, {kHalfDepthUnit, half_.depth}, {kHalfColorUnit, half_.color}}};
+    for (const auto& [unit, name] : inputs) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, unit == kFrameDepthUnit ? name : 0);
+        glBindSampler(GLuint(unit), 0);
+    }
+
+    // The frame's depth at half size under the layers' rectangle (the frame's own depth is only
+    // read: the half-size target has its own).
+    glBindFramebuffer(GL_FRAMEBUFFER, half_.fbo);
+    glViewport(0, 0, kHalfWidth, kHalfHeight);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(hx0, hy0, hx1 - hx0, hy1 - hy0);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(half_.depthProgram);
+    glBindVertexArray(half_.vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glUseProgram(program_);
+
+    // Cleared to nothing over nothing hidden, then the stack: the colour blends as on the frame,
+    // and alpha as a + A (1 - a), so 1 - A is what of the frame shows through all of it.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SetShaderState(Source::Effect, state, matrix, state.texture, false);
+    ApplyStates(state);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(streamVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(triangles.size() * sizeof(EffectVertex)), triangles.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(triangles.size()));
+
+    // Over the frame: frame (1 - A) + colour, which is what the layers one by one would leave.
+    glBindFramebuffer(GL_FRAMEBUFFER, half_.frameColorOnly[drawing_]);
+    glViewport(0, 0, kScreenWidth, kScreenHeight);
+    glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const auto& [unit, name] : inputs) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, name);
+    }
+    glUseProgram(half_.program);
+    glBindVertexArray(half_.vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    // Back as the other draws expect: nothing of this left bound where it could be read or written.
+    for (const auto& input : inputs) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + input.first));
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(program_);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, frames_[drawing_].fbo);
+    CountDraw();
 }

@@ -56,6 +56,7 @@ public:
     void LightEnable(uint32_t index, bool enable) override;
     void SetMaterial(const D3DMATERIAL9& material) override { state_.material = material; }
     void SetTexture(uint32_t stage, TextureId texture) override;
+    void SetFaintLayer(bool on) override { state_.faintLayer = on; }
 
     TextureId CreateTexture(const Image& image) override;
     void ReleaseTexture(TextureId texture) override;
@@ -139,7 +140,27 @@ private:
     void DrawOnNewFrame(bool keepPicture);
     void CountDraw();  // one more draw call; every so often the queued ones are flushed
     std::array<Frame, 2> frames_{};
-    uint32_t frameDepth_ = 0;
+    uint32_t frameDepth_ = 0;  // a depth texture, so the faint layers' composite can read it
     int drawing_ = 0, presented_ = -1;
     std::set<uint32_t> reportedErrors_;
+
+    // Faint layers (SetFaintLayer) on a software rasteriser, where their fill is most of a frame's
+    // time: the batch is drawn into a half-resolution target, depth tested against a half-size copy
+    // of the frame's depth and accumulated so the target holds the stack's premultiplied colour and
+    // what shows through it; one pass then blends it over the frame, each pixel taking the nearby
+    // half-size samples whose depth matches its own, so no dark edge forms round a nearer object.
+    // The target and its programs are made the first time they are needed and kept.
+    struct HalfLayer {
+        bool tried = false, ready = false;
+        uint32_t fbo = 0, color = 0, depth = 0;
+        std::array<uint32_t, 2> frameColorOnly{};  // each frame's colour alone: the composite's target
+        uint32_t depthProgram = 0, program = 0, vao = 0;  // the depth at half size; the composite
+    };
+    // Whether this batch is drawn at half resolution (the effects choice, the renderer, its blend).
+    bool FaintAtHalf(const DeviceState& state) const;
+    bool MakeHalfLayer();
+    void DrawFaintAtHalf(const DeviceState& state, const std::vector<EffectVertex>& triangles);
+    void ReleaseHalfLayer();
+    bool softwareRenderer_ = false;  // llvmpipe, softpipe or swrast draws the frames
+    HalfLayer half_;
 };

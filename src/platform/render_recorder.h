@@ -71,6 +71,7 @@ public:
     void LightEnable(uint32_t index, bool enable) override;
     void SetMaterial(const D3DMATERIAL9& material) override;
     void SetTexture(uint32_t stage, TextureId texture) override;
+    void SetFaintLayer(bool on) override { state_.faintLayer = on; }
 
     TextureId CreateTexture(const Image& image) override;
     void ReleaseTexture(TextureId texture) override;

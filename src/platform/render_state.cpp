@@ -1,6 +1,24 @@
 #include "platform/render_state.h"
 
+#include <atomic>
 #include <cstring>
+
+namespace {
+
+std::atomic<EffectsMode> g_effectsChoice{EffectsMode::Auto};
+std::atomic<bool> g_overridden{false};
+std::atomic<EffectsMode> g_effectsOverride{EffectsMode::Auto};
+
+}  // namespace
+
+void SetEffectsChoice(EffectsMode mode) { g_effectsChoice = mode; }
+
+void SetEffectsOverride(std::optional<EffectsMode> mode) {
+    g_effectsOverride = mode.value_or(EffectsMode::Auto);
+    g_overridden = mode.has_value();
+}
+
+EffectsMode EffectsChoice() { return g_overridden ? g_effectsOverride.load() : g_effectsChoice.load(); }
 
 const RenderStates& DefaultRenderStates() {
     // The values a fresh Direct3D 9 device starts with, for the states the game touches.
@@ -73,5 +91,5 @@ bool DeviceState::operator==(const DeviceState& other) const {
     return renderStates == other.renderStates && world == other.world && view == other.view &&
            projection == other.projection && std::memcmp(&material, &other.material, sizeof material) == 0 &&
            texture == other.texture && lightEnabled == other.lightEnabled &&
-           std::memcmp(&light, &other.light, sizeof light) == 0;
+           std::memcmp(&light, &other.light, sizeof light) == 0 && faintLayer == other.faintLayer;
 }

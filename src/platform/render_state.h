@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/render_device.h"
@@ -29,6 +30,7 @@ struct DeviceState {
     TextureId texture = 0;  // stage 0
     bool lightEnabled = false;  // light 0
     D3DLIGHT9 light;  // light 0
+    bool faintLayer = false;  // SetFaintLayer: fans the device may draw at half resolution
 
     uint32_t RenderState(D3DRENDERSTATETYPE state) const { return renderStates.Get(state); }
     void SetTransform(D3DTRANSFORMSTATETYPE which, const D3DXMATRIX& m);
@@ -46,6 +48,17 @@ struct DeviceState {
     // for a 0) only splits a batch.
     bool operator==(const DeviceState& other) const;
 };
+
+// How the GL device draws the faint layers (SetFaintLayer): Full at the frame's own resolution
+// like everything else; Fast into a half-resolution target composited once; Auto is Fast on a
+// software rasteriser and Full on graphics hardware. The player's choice (the settings) is held
+// for the whole process, and a choice for one run (a command-line flag) stands above it; the
+// device reads it as it draws, so a change shows on the next frame.
+enum class EffectsMode : uint8_t { Auto, Full, Fast };
+void SetEffectsChoice(EffectsMode mode);
+void SetEffectsOverride(std::optional<EffectsMode> mode);
+// The override when there is one, else the choice.
+EffectsMode EffectsChoice();
 
 // The triangle fans waiting to be drawn, gathered into batches by the state they were made in.
 // A fan joins the open batch made in its state. Failing that, while the open batches and the fan

@@ -98,6 +98,44 @@ TEST_F(GameMenusTest, EachOptionAppliesAtOnceAndIsSaved) {
     EXPECT_EQ(settings_.values.musicVolume, 100);
 }
 
+TEST_F(GameMenusTest, TheDepthMarksStepRoundTheirThreeWaysAndReachTheDevice) {
+    SetEffectsOverride(std::nullopt);
+    menu_.Open(menus_->OptionsPage());
+    struct Case {
+        int direction;
+        EffectsMode to;
+        const char* shown;
+        const char* line;  // in settings.ini afterwards
+    } const cases[] = {
+        {1, EffectsMode::Fast, "Half size (faster)", "effects = fast"},
+        {1, EffectsMode::Full, "Full size", "effects = full"},
+        {1, EffectsMode::Auto, "Automatic", "effects = auto"},
+        {-1, EffectsMode::Full, "Full size", "effects = full"},
+    };
+    for (const Case& c : cases) {
+        Step("effects", c.direction);
+        EXPECT_EQ(settings_.values.effects, c.to) << c.shown;
+        EXPECT_EQ(EffectsChoice(), c.to) << c.shown;
+        EXPECT_EQ(Item("effects").value(), c.shown);
+        EXPECT_NE(File().find(c.line), std::string::npos) << c.line << " not in\n" << File();
+    }
+    // A choice for the run (--effects) stands above the menu's, which is still saved.
+    SetEffectsOverride(EffectsMode::Fast);
+    Step("effects", 1);
+    EXPECT_EQ(settings_.values.effects, EffectsMode::Auto);
+    EXPECT_EQ(EffectsChoice(), EffectsMode::Fast);
+    SetEffectsOverride(std::nullopt);
+    EXPECT_EQ(EffectsChoice(), EffectsMode::Auto);
+    // Back to the defaults takes them back to automatic too.
+    Step("effects", -1);
+    Item("defaults").activate();
+    EXPECT_EQ(EffectsChoice(), EffectsMode::Auto);
+    SetLanguage("ja");
+    menus_->Rebuild();
+    EXPECT_EQ(Item("effects").label, "奥行きの印");
+    EXPECT_EQ(Item("effects").value(), "自動");
+}
+
 TEST_F(GameMenusTest, TheMouseStepsThroughItsLadderFromAnyValue) {
     struct Case {
         double from;

@@ -11,7 +11,7 @@ TEST(Options, ReadsEveryFlag) {
     std::string error;
     ASSERT_TRUE(ParseOptions({"--windowed", "--data", "d", "--seed", "42", "--input", "in.txt", "--frames", "300",
                               "--trace", "t.jsonl", "--screenshot", "3:a.png", "--screenshot", "10:b:c.png",
-                              "--room", "2", "--frame-stats"},
+                              "--room", "2", "--frame-stats", "--effects", "fast"},
                              &o, &error))
         << error;
     EXPECT_EQ(o.screen, Options::Screen::Windowed);
@@ -25,6 +25,25 @@ TEST(Options, ReadsEveryFlag) {
     EXPECT_EQ(o.screenshots[1].second, "b:c.png");
     EXPECT_EQ(o.room, 2);
     EXPECT_TRUE(o.frameStats);
+    EXPECT_EQ(o.effects, EffectsMode::Fast);
+}
+
+TEST(Options, EffectsForOneRun) {
+    const struct {
+        std::vector<std::string> args;
+        std::optional<EffectsMode> expected;
+    } cases[] = {
+        {{}, std::nullopt},
+        {{"--effects", "full"}, EffectsMode::Full},
+        {{"--effects", "auto"}, EffectsMode::Auto},
+        {{"--effects", "full", "--effects", "fast"}, EffectsMode::Fast},
+    };
+    for (const auto& c : cases) {
+        Options o;
+        std::string error;
+        ASSERT_TRUE(ParseOptions(c.args, &o, &error)) << error;
+        EXPECT_EQ(o.effects, c.expected) << c.args.size();
+    }
 }
 
 TEST(Options, RejectsUnknownFlagsAndBadValues) {
@@ -36,6 +55,7 @@ TEST(Options, RejectsUnknownFlagsAndBadValues) {
         {"--windowed", "--frames", "10", "--screenshot", "11:late.png"},
         {"--frame-stats", "--input", "a"}, {"--frame-stats", "--frames", "10"},
         {"--headless", "--input", "a", "--frames", "10", "--frame-stats"},
+        {"--effects"}, {"--effects", "half"}, {"--effects", "Full"}, {"--effects", ""},
     };
     for (const auto& args : bad) {
         Options o;
@@ -95,7 +115,7 @@ TEST(Options, QuotesRefusedValuesMasked) {
 TEST(Options, HelpHasALineForEveryFlag) {
     const std::string help = kHelp;
     for (const char* flag : {"--windowed", "--fullscreen", "--data", "--seed", "--headless", "--input", "--record",
-                             "--frames", "--trace", "--screenshot", "--room", "--view-mesh", "--frame-stats", "--help", "--version"}) {
+                             "--frames", "--trace", "--screenshot", "--room", "--view-mesh", "--frame-stats", "--effects", "--help", "--version"}) {
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
         EXPECT_NE(std::string(kUsage).find(flag), std::string::npos) << flag;
     }

@@ -39,6 +39,11 @@ Settings WithKeys(std::initializer_list<std::pair<Action, PhysicalKey>> keys, bo
     return s;
 }
 
+Settings WithEffects(EffectsMode mode, Settings s = Settings()) {
+    s.effects = mode;
+    return s;
+}
+
 PhysicalKey K(const char* name) {
     const std::optional<PhysicalKey> key = PhysicalKeyByName(name);
     EXPECT_TRUE(key) << name;
@@ -80,7 +85,8 @@ TEST(Settings, RoundTrip) {
                               WithKeys({{Action::Jump, K("W")}, {Action::Camera, K("Right Ctrl")}}, true,
                                        "ja"),
                               WithKeys({{Action::Fan, K("mouse-x2")}, {Action::Pause, K("Keypad Enter")}}, false,
-                                       "en")};
+                                       "en"),
+                              WithEffects(EffectsMode::Full), WithEffects(EffectsMode::Fast, Make(S::Window, 3, 4, 5))};
     const std::string path = Folder("settings_rt") + "/silvermoth/settings.ini";
     for (const Settings& s : cases) {
         std::vector<std::string> problems;
@@ -162,6 +168,12 @@ TEST(Settings, KeyAndCameraLines) {
         {"invert-camera = yes\nlanguage = French\n", Settings(),
          {"s.ini:1: invert-camera is on or off, not \"yes\"",
           "s.ini:2: language is auto or a language code (en, ja...), not \"French\""}},
+        // How the depth marks are drawn: three words, the last good line holding.
+        {"effects = full\n", WithEffects(EffectsMode::Full), {}},
+        {"effects = fast\neffects = auto   # as the machine suits\n", Settings(), {}},
+        {"effects=fast\neffects = half\neffects = FULL\neffects =\n", WithEffects(EffectsMode::Fast),
+         {"s.ini:2: effects is full, fast or auto, not \"half\"", "s.ini:3: effects is full, fast or auto, not \"FULL\"",
+          "s.ini:4: effects is full, fast or auto, not \"\""}},
         // A well-made code is kept even without its catalogue (it then shows English).
         {"language = pt_BR\n", WithKeys({}, false, "pt_BR"), {}},
         {"language = e\nlanguage = ja_jp\nlanguage = jpn_JP1\n", Settings(),
@@ -313,6 +325,21 @@ TEST(Settings, RewriteKeepsThePlayersText) {
          "screen = window\nmusic-volume = 3\neffects-volume = 1\nmouse-sensitivity = 1\nkey-jump = W # mine\n"
          "invert-camera = on    # on or off (on: the mouse turns the camera up and down the other way)\n"
          "key-walk-forward = Space    # Walk forward\n"},
+        {"the effects changed in their line, and back to auto there",
+         "screen = window\nmusic-volume = 3\neffects-volume = 1\nmouse-sensitivity = 1\neffects = full # mine\n",
+         WithEffects(EffectsMode::Fast, Make(S::Window, 3, 1, 1)),
+         "screen = window\nmusic-volume = 3\neffects-volume = 1\nmouse-sensitivity = 1\neffects = fast # mine\n"},
+        {"effects set back to auto keep their line", "screen = window\neffects = fast\n",
+         Make(S::Window, 100, 100, 1),
+         "screen = window\neffects = auto\nmusic-volume = 100    # 0 to 100\neffects-volume = 100    # 0 to "
+         "100\nmouse-sensitivity = 1    # 0.1 to 10\n"},
+        {"effects other than auto appended to a file without them, after the language",
+         "screen = window\nmusic-volume = 3\neffects-volume = 1\nmouse-sensitivity = 1\n",
+         WithEffects(EffectsMode::Full, WithKeys({}, false, "ja", Make(S::Window, 3, 1, 1))),
+         "screen = window\nmusic-volume = 3\neffects-volume = 1\nmouse-sensitivity = 1\n"
+         "language = ja    # auto (from the locale) or a language: en, ja...\n"
+         "effects = full    # full, fast or auto (fast: the depth marks drawn at half size; auto: fast on a "
+         "software renderer)\n"},
         {"a key back to its default keeps its line",
          "screen = window\nmusic-volume = 3\neffects-volume = 1\nmouse-sensitivity = 1\nkey-jump = W\n"
          "key-walk-forward = Space\nlanguage = ja\n",

@@ -47,4 +47,25 @@ TEST_F(EffectDepthTest, DrawsATwelveUnitSquareUprightInItsFacingPlane) {
     EXPECT_EQ(fans[0]->state.texture, mark.texture->texture);
 }
 
+// The marks ask for the faint layer, with the blend and depth it may be drawn at half size in,
+// and leave it off for whatever is drawn next; forty marks stay one draw call.
+TEST_F(EffectDepthTest, MarksAreOneFaintBatchAndLeaveTheLayerOff) {
+    std::vector<CEffectDepth> marks(40);
+    for (size_t i = 0; i < marks.size(); ++i) {
+        marks[i].textureWidth = marks[i].textureHeight = 128;
+        marks[i].Init(&directX);
+        marks[i].position = {0, 0, -0.1f * float(i)};
+    }
+    for (CEffectDepth& mark : marks) mark.Draw(&context);
+    const std::vector<const DrawRecord*> fans = Fans();
+    ASSERT_EQ(fans.size(), 40u);
+    for (const DrawRecord* fan : fans) {
+        EXPECT_TRUE(fan->state.faintLayer);
+        EXPECT_EQ(fan->state.RenderState(D3DRS_ZWRITEENABLE), 0u);
+        EXPECT_EQ(fan->state.RenderState(D3DRS_ZENABLE), 1u);
+        EXPECT_EQ(fan->drawCall, fans[0]->drawCall);
+    }
+    EXPECT_FALSE(recorder.CurrentState().faintLayer);
+}
+
 }  // namespace
