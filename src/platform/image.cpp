@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #include "platform/file_read.h"
@@ -295,6 +296,190 @@ public:
     BudgetScope& operator=(const BudgetScope&) = delete;
 };
 
+// The game's own textures are PNGs whose deflate stream is stored, not compressed: 8-bit RGBA or
+// RGB, not interlaced. Those are unfiltered here straight into the picture, a row and the one above
+// it at a time, where stb would hold the joined data chunks, the whole inflated stream and its own
+// pixel buffer besides the picture (about four times a room atlas's pixels at once). Anything else,
+// and anything here that is not exactly as expected, goes to stb, which says what is wrong with it:
+// a picture read here is the one stb gives, and a broken one gets stb's message.
+class StoredPngStream {
+public:
+    StoredPngStream(const unsigned char* data, size_t size) : data_(data), size_(size) {}
+
+    // Finds the header and the data chunks; false when the file is not one this reads.
+    bool Open(uint32_t* width, uint32_t* height, int* channels) {
+        if (size_ < sizeof kPngSignature || std::memcmp(data_, kPngSignature, sizeof kPngSignature) != 0) return false;
+        size_t at = sizeof kPngSignature;
+        bool header = false, end = false;
+        while (at < size_ && !end) {
+            if (size_ - at < 12) return false;
+            const uint32_t length = BigEndian32(data_ + at);
+            const unsigned char* type = data_ + at + 4;
+            if (uint64_t{12} + length > size_ - at) return false;
+            const unsigned char* body = data_ + at + 8;
+            if (std::memcmp(type, "IHDR", 4) == 0) {
+                if (header || at != sizeof kPngSignature || length != 13) return false;
+                header = true;
+                *width = BigEndian32(body);
+                *height = BigEndian32(body + 4);
+                if (body[8] != 8 || (body[9] != 6 && body[9] != 2) || body[10] != 0 || body[11] != 0 || body[12] != 0)
+                    return false;
+                *channels = body[9] == 6 ? 4 : 3;
+            } else if (std::memcmp(type, "IDAT", 4) == 0) {
+                if (!header) return false;
+                if (length > 0) chunks_.push_back({at + 8, length});
+            } else if (std::memcmp(type, "IEND", 4) == 0) {
+                end = true;
+            } else if ((type[0] & 0x20) == 0 || std::memcmp(type, "tRNS", 4) == 0) {
+                return false;  // a critical chunk, or a transparent colour: stb's to read
+            }
+            at += 12 + static_cast<size_t>(length);
+        }
+        return header && end && !chunks_.empty() && SideAllowed(*width, *height);
+    }
+
+    // The next `count` bytes of the zlib stream; false when it ends first.
+    bool Take(unsigned char* to, size_t count) {
+        while (count > 0) {
+            if (chunk_ >= chunks_.size()) return false;
+            const Piece& piece = chunks_[chunk_];
+            const size_t n = std::min<size_t>(count, piece.length - inChunk_);
+            std::memcpy(to, data_ + piece.offset + inChunk_, n);
+            to += n;
+            count -= n;
+            inChunk_ += n;
+            if (inChunk_ == piece.length) {
+                ++chunk_;
+                inChunk_ = 0;
+            }
+        }
+        return true;
+    }
+
+    // The next `count` inflated bytes, through the stored blocks; false at anything but a stored block.
+    bool Inflate(unsigned char* to, size_t count) {
+        while (count > 0) {
+            if (blockLeft_ == 0) {
+                if (lastBlock_) return false;
+                unsigned char head[5];
+                if (!Take(head, 5)) return false;
+                if ((head[0] & 0x06) != 0) return false;  // compressed: stb's
+                lastBlock_ = (head[0] & 1) != 0;
+                const uint32_t length = head[1] | uint32_t{head[2]} << 8;
+                const uint32_t check = head[3] | uint32_t{head[4]} << 8;
+                if ((length ^ 0xFFFFu) != check) return false;
+                blockLeft_ = length;
+                continue;
+            }
+            const size_t n = std::min<size_t>(count, blockLeft_);
+            if (!Take(to, n)) return false;
+            to += n;
+            count -= n;
+            blockLeft_ -= static_cast<uint32_t>(n);
+        }
+        return true;
+    }
+
+    bool ZlibHeader() {
+        unsigned char head[2];
+        if (!Take(head, 2)) return false;
+        return (head[0] & 0x0F) == 8 && (head[0] >> 4) <= 7 && (head[0] * 256 + head[1]) % 31 == 0 && (head[1] & 0x20) == 0;
+    }
+
+    // Whether every pixel byte has been handed out and the stream ends there, as stb requires.
+    bool Ended() {
+        while (blockLeft_ == 0 && !lastBlock_) {
+            unsigned char head[5];
+            if (!Take(head, 5) || (head[0] & 0x06) != 0) return false;
+            lastBlock_ = (head[0] & 1) != 0;
+            const uint32_t length = head[1] | uint32_t{head[2]} << 8;
+            if ((length ^ 0xFFFFu) != (head[3] | uint32_t{head[4]} << 8)) return false;
+            blockLeft_ = length;
+        }
+        return blockLeft_ == 0 && lastBlock_;
+    }
+
+private:
+    struct Piece {
+        size_t offset;
+        uint32_t length;
+    };
+    const unsigned char* data_;
+    size_t size_;
+    std::vector<Piece> chunks_;
+    size_t chunk_ = 0, inChunk_ = 0;
+    uint32_t blockLeft_ = 0;
+    bool lastBlock_ = false;
+};
+
+int Paeth(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return a;
+    return pb <= pc ? b : c;
+}
+
+// True with *out filled when the file is a stored PNG read to its end; false leaves *out alone.
+bool DecodeStoredPng(const unsigned char* data, size_t size, Image* out) {
+    StoredPngStream stream(data, size);
+    uint32_t width = 0, height = 0;
+    int channels = 0;
+    if (!stream.Open(&width, &height, &channels) || !stream.ZlibHeader()) return false;
+    const size_t rowBytes = size_t{width} * channels;
+    std::vector<unsigned char> previous(rowBytes, 0), row(rowBytes);
+    std::vector<uint8_t> rgba(size_t{width} * height * 4);
+    for (uint32_t y = 0; y < height; ++y) {
+        unsigned char filter = 0;
+        if (!stream.Inflate(&filter, 1) || filter > 4 || !stream.Inflate(row.data(), rowBytes)) return false;
+        // Above the first row lies a row of zeros: each filter then reads as stb's first-row one.
+        const size_t n = size_t(channels);
+        switch (filter) {
+            case 1:
+                for (size_t i = n; i < rowBytes; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - n]);
+                break;
+            case 2:
+                for (size_t i = 0; i < rowBytes; ++i) row[i] = static_cast<unsigned char>(row[i] + previous[i]);
+                break;
+            case 3:
+                for (size_t i = 0; i < rowBytes; ++i) {
+                    const int a = i >= n ? row[i - n] : 0;
+                    row[i] = static_cast<unsigned char>(row[i] + ((a + previous[i]) >> 1));
+                }
+                break;
+            case 4:
+                for (size_t i = 0; i < rowBytes; ++i) {
+                    const int a = i >= n ? row[i - n] : 0;
+                    const int c = i >= n ? previous[i - n] : 0;
+                    row[i] = static_cast<unsigned char>(row[i] + Paeth(a, previous[i], c));
+                }
+                break;
+            default:
+                break;
+        }
+        uint8_t* to = &rgba[size_t{y} * width * 4];
+        if (channels == 4) {
+            std::memcpy(to, row.data(), rowBytes);
+        } else {
+            for (uint32_t x = 0; x < width; ++x) {
+                to[x * 4] = row[x * 3];
+                to[x * 4 + 1] = row[x * 3 + 1];
+                to[x * 4 + 2] = row[x * 3 + 2];
+                to[x * 4 + 3] = 255;
+            }
+        }
+        previous.swap(row);
+    }
+    if (!stream.Ended()) return false;
+    out->width = static_cast<int>(width);
+    out->height = static_cast<int>(height);
+    out->rgba = std::move(rgba);
+    return true;
+}
+
+// stb keeps its last failure's reason in one variable for the whole program: one picture at a
+// time goes through it (the room preloader decodes on a thread of its own).
+std::mutex g_stbMutex;
+
 }  // namespace
 
 bool LoadImageMemory(const unsigned char* data, size_t size, Image* out, std::string* error) {
@@ -306,6 +491,8 @@ bool LoadImageMemory(const unsigned char* data, size_t size, Image* out, std::st
         SetError(error, "image data too large");
         return false;
     }
+    if (DecodeStoredPng(data, size, out)) return true;
+    const std::lock_guard<std::mutex> lock(g_stbMutex);
     std::vector<unsigned char> cleaned;
     PngLayout png;
     std::string why;
@@ -439,6 +626,27 @@ Image HalfSize(const Image& image) {
     const std::vector<Tap> columns = Taps(image.width, out.width), rows = Taps(image.height, out.height);
     const size_t stride = size_t(image.width) * 4;
     uint8_t* to = out.rgba.data();
+    // Even sides, the usual case: each texel is the rounded mean of two texels' rounded means (a
+    // weight of 128 makes Blend that), which the compiler turns into byte-wide averages.
+    if (image.width % 2 == 0 && image.height % 2 == 0) {
+        // The rounded mean of each byte pair of two texels at once: (a + b + 1) / 2 is a | b less
+        // half of a ^ b, the halves kept from borrowing across the bytes.
+        const auto mean = [](uint32_t a, uint32_t b) { return (a | b) - (((a ^ b) & 0xFEFEFEFEu) >> 1); };
+        const size_t outRow = size_t(out.width) * 4;
+        for (int y = 0; y < out.height; ++y) {
+            const uint8_t* upper = &image.rgba[size_t(2 * y) * stride];
+            const uint8_t* lower = upper + stride;
+            for (int x = 0; x < out.width; ++x) {
+                uint32_t texel[4];
+                std::memcpy(&texel[0], upper + size_t(x) * 8, 8);
+                std::memcpy(&texel[2], lower + size_t(x) * 8, 8);
+                const uint32_t blended = mean(mean(texel[0], texel[1]), mean(texel[2], texel[3]));
+                std::memcpy(to + size_t(x) * 4, &blended, 4);
+            }
+            to += outRow;
+        }
+        return out;
+    }
     for (const Tap& row : rows) {
         const uint8_t* upper = &image.rgba[size_t(row.first) * stride];
         const uint8_t* lower = &image.rgba[size_t(row.second) * stride];
