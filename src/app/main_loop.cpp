@@ -2,6 +2,7 @@
 #include "app/main_loop.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -142,7 +143,11 @@ int PlayFrames(const Options& options, std::chrono::steady_clock::time_point pro
         }
         if (frameStats) {
             const auto frameEnd = std::chrono::steady_clock::now();
-            frameStats->Add(std::chrono::duration<double, std::milli>(frameEnd - frameStart).count(), PlayerHeld(manager));
+            const double ms = std::chrono::duration<double, std::milli>(frameEnd - frameStart).count();
+            frameStats->Add(ms, PlayerHeld(manager));
+            // SILVERMOTH_SLOW_FRAMES=1 lists every frame over a 60 Hz frame's time on stderr.
+            static const bool listSlow = std::getenv("SILVERMOTH_SLOW_FRAMES") != nullptr;
+            if (listSlow && ms > 16.7) std::fprintf(stderr, "slow-frame %llu %.2f ms\n", static_cast<unsigned long long>(frame), ms);
             if (frame == 1) frameStats->startMs = std::chrono::duration<double, std::milli>(frameEnd - programStart).count();
         }
         SaveScreenshotOnF12(input, manager);

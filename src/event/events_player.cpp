@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/scene.h"
 #include "audio/sound_manager.h"
 #include "draw/camera.h"
@@ -68,9 +71,13 @@ void CEventPlayerLock::Update() {
 
 void CEventChangeField::Bind(uintptr_t) { kind = EventKind::ChangeField; }
 
-// All in one frame: the old room goes (this scenario's check point with it), the next one is read,
-// and the player camera takes over again behind the player.
+// All in one frame: the old room goes (this scenario's check point with it), what only it used
+// leaves the caches, the next one is built from what the room preloader read while the scene ran
+// (waiting for it if it is not done), and the player camera takes over again behind the player.
 void CEventChangeField::Update() {
+    // SILVERMOTH_SLOW_FRAMES=1 marks the room change on stderr, before the frame time the loop prints.
+    static const bool mark = std::getenv("SILVERMOTH_SLOW_FRAMES") != nullptr;
+    if (mark) std::fprintf(stderr, "room-change to %d\n", nextLoom);
     CObjectManager* objects = CObjectManager::Instance();
     CFieldManager* field = nullptr;
     for (CObjectBase* object : objects->objects) {
@@ -81,7 +88,7 @@ void CEventChangeField::Update() {
     }
     objects->ClearRoom();
     CSoundManager::Instance()->ReleaseRoomSounds();
-    if (field) field->LoadField(nextLoom);
+    if (field) field->ChangeRoom(nextLoom);
     objects->RebuildHitList();
     CCameraManager* cameras = CCameraManager::Instance();
     cameras->SetActive(0);

@@ -15,6 +15,7 @@
 #include "platform/file_read.h"
 #include "resource/data_folder.h"
 #include "resource/data_report.h"
+#include "resource/room_preload.h"
 
 namespace {
 
@@ -89,6 +90,9 @@ std::optional<float> ReadAngle(const std::string& line) {
 // --- CScenario --------------------------------------------------------------------------------
 
 CScenario::~CScenario() {
+    // A scene that read the next room ahead and goes without changing it (the game left for the
+    // title) lets the preload go.
+    if (preloadStarted_ && !RanRoomChange()) CRoomPreload::Instance().Discard();
     for (std::unique_ptr<CEventBase>& event : events) event.reset();
 }
 
@@ -273,6 +277,17 @@ void CScenario::ReportTraps() const {
 }
 
 void CScenario::RunFrame() {
+    // The room a change of this scene reads is known from its start: its files are read ahead
+    // while the scene runs. Nothing the game does depends on when that is done.
+    if (frame == 0 && !preloadStarted_) {
+        for (const auto& event : events) {
+            const auto* change = dynamic_cast<const CEventChangeField*>(event.get());
+            if (!change) continue;
+            CFieldManager::PreloadRoom(change->nextLoom);
+            preloadStarted_ = true;
+            break;
+        }
+    }
     if (frame < endFrame) {
         for (size_t i = 0; i < events.size(); ++i) {
             CEventBase* event = events[i].get();

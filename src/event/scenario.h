@@ -69,6 +69,7 @@ public:
 
 private:
     void Report(const std::string& what) const;
+    bool preloadStarted_ = false;  // this scenario started reading its change's room ahead
     int commandLines_ = 0;  // lines read that hold a command keyword
     void ReportTraps() const;
     std::unique_ptr<CEventBase> MakeEvent(const std::string& keyword, const std::string& line, float angle);

@@ -1,5 +1,7 @@
 #include "field/field_manager.h"
 
+#include <set>
+#include <utility>
 
 #include "draw/directx.h"
 #include "draw/scene_context.h"
@@ -9,6 +11,8 @@
 #include "resource/data_folder.h"
 #include "resource/data_report.h"
 #include "resource/mesh_manager.h"
+#include "resource/room_preload.h"
+#include "resource/texture_manager.h"
 
 CFieldBase::~CFieldBase() = default;
 
@@ -61,6 +65,7 @@ void CFieldManager::ReadFieldFile(CDirectX* directX, const std::string& fileName
     const int index = RoomIndexOf(fileName);
     if (index >= 0) lastRoomRead_ = index;
     RoomRecordCount counted(this);
+    const RoomReadScope roomRead;  // what the room asks the caches for is the room's own
     const std::string path = DataPath(fileName);
     if (::ReadFieldFile(directX, path, &counted)) SayWhatTheRoomLacks(path, counted.records, mesh, hitMesh);
 }
@@ -74,6 +79,46 @@ void CFieldManager::LoadField(int index) {
         return;
     }
     ReadFieldFile(device, kRoomFiles[index]);
+}
+
+void CFieldManager::PreloadRoom(int index) {
+    if (index < 0 || index >= kRoomCount) return;
+    std::set<std::string> held;
+    CMeshManager::Instance()->AddNamesTo(&held);
+    CTextureManager::Instance()->AddNamesTo(&held);
+    CRoomPreload::Instance().Start(kRoomFiles[index], &RoomMeshNames, std::move(held));
+}
+
+// The old room's objects are gone when this runs. What only rooms asked the caches for and the
+// next room does not name goes before the next room is read, so that the two rooms' pictures are
+// never held at once. This manager's own pointers into the old room are let go first; a next
+// room that gives no room record of its own keeps the old room's meshes, as it always did, by
+// asking for them again.
+void CFieldManager::ChangeRoom(int index) {
+    if (index < 0 || index >= kRoomCount) {
+        LoadField(index);  // says what is wrong
+        return;
+    }
+    CRoomPreload& preload = CRoomPreload::Instance();
+    // A change no scene announced reads the same way, only all at once.
+    if (!preload.IsFor(kRoomFiles[index])) PreloadRoom(index);
+    preload.Wait();
+    const std::string oldMesh = mesh ? mesh->fileName : std::string();
+    const std::string oldHitMesh = hitMesh ? hitMesh->fileName : std::string();
+    const bool hadHitMesh = hitMesh != nullptr;
+    mesh = nullptr;
+    viewMesh = nullptr;
+    hitMesh = nullptr;
+    CMeshManager::Instance()->ReleaseRoomEntries(device, preload.Names());
+    LoadField(index);
+    if (!mesh && !viewMesh && !hitMesh && !oldMesh.empty()) {
+        const RoomReadScope roomRead;
+        mesh = CMeshManager::Instance()->GetMesh(device, oldMesh);
+        viewMesh = mesh;
+        if (hadHitMesh) hitMesh = CMeshManager::Instance()->GetMesh(device, oldHitMesh);
+    }
+    // What was read ahead for nothing is not kept.
+    preload.Discard();
 }
 
 void CFieldManager::Update() {

@@ -43,6 +43,13 @@ public:
     void ReadFieldFile(CDirectX* directX, const std::string& fileName);
     // Reads the room of that index; any index outside the list reads nothing and says so.
     void LoadField(int index);
+    // Starts reading that room's files ahead, on the room preloader's thread (nothing for an index
+    // outside the list): a check point's scene calls it when it starts.
+    static void PreloadRoom(int index);
+    // The room change's reading, once the old room's objects are gone: waits for the preload when
+    // it is for that room, frees what only the old room used (resource caches), reads the room,
+    // and forgets what was read ahead for nothing.
+    void ChangeRoom(int index);
     // The room's matrix: its scale at the origin, unrotated.
     void Update() override;
     void Draw(SceneContext* context) override;

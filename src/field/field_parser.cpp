@@ -6,9 +6,19 @@
 #include <iostream>
 #include <vector>
 
+#include "field/check_point.h"
+#include "field/field_population.h"
+#include "gimmick/gimmick_fan.h"
+#include "gimmick/gimmick_flybox.h"
+#include "gimmick/gimmick_gate.h"
+#include "gimmick/gimmick_steam.h"
+#include "gimmick/gimmick_upstage.h"
+#include "gimmick/gimmick_wheel.h"
 #include "object/object_manager.h"
+#include "object/scenery.h"
 #include "platform/file_read.h"
 #include "resource/data_report.h"
+#include "resource/room_preload.h"
 
 namespace {
 
@@ -291,7 +301,10 @@ void ParseLine(FieldParse& parse, const std::string& line) {
 
 bool ReadFieldFile(CDirectX* device, const std::string& fileName, IFieldRoom* room) {
     std::string text, error;
-    if (!ReadDataFile(fileName, &text, &error)) {
+    bool read = false;
+    // A room change takes the text the room preloader read, else it is read here.
+    if (!CRoomPreload::Instance().TakeText(fileName, &text, &error, &read)) read = ReadDataFile(fileName, &text, &error);
+    if (!read) {
         ReportDataProblem(error + "; the room stays empty");
         return false;
     }
@@ -313,4 +326,46 @@ void ReadFieldText(CDirectX* device, const std::string& text, const std::string&
         }
         ParseLine(parse, std::string(line));
     });
+}
+
+// What the room reader would ask the mesh cache for, found the way the reader finds records but
+// without building anything: a line's "name(" and "hitcheck(" values, and the meshes of the
+// classes whose keywords it holds. It may name more than a reading builds (a keyword in a remark);
+// what it names that is no mesh is only read ahead for nothing.
+std::vector<std::string> RoomMeshNames(const std::string& text) {
+    struct Fixed {
+        const char* keyword;
+        std::vector<const char*> meshes;
+    };
+    static const Fixed kFixed[] = {
+        {"point,", {CFieldChangeCheckPoint::kMeshName}},
+        {"book", {kBookMeshName}},
+        {"dust,", {CObjectDust::kMeshName, CObjectDust::kHitMeshName}},
+        {"cage", {CObjectCage::kMeshName, CObjectCage::kHitMeshName}},
+        {"fan", {CGimmickFan::kMeshName}},
+        {"wheel", {CGimmickWheel::kMeshName, CGimmickWheel::kBackBoardMeshName, CGimmickWheel::kHitMeshName,
+                   CGimmickWheelBoard::kMeshName}},
+        {"gate", {CGimmickGate::kMeshName}},
+        {"flybox", {CGimmickFlyBox::kMeshName, CGimmickFlyBox::kRotorMeshName, CGimmickFlyBox::kHitMeshName}},
+        {"tank,", {CGimmickSteamTank::kMeshName, CGimmickSteamTank::kHitMeshName}},
+        {"upstage,", {CGimmickUpStage::kMeshName}},
+    };
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    const auto add = [&](const std::string& name) {
+        if (!name.empty() && name != "none" && seen.insert(name).second) names.push_back(name);
+    };
+    ForEachTextLine(text, [&](std::string_view view, int) {
+        if (view.size() > kMaxTextLine) return;
+        const std::string line(view);
+        std::string error;
+        for (const char* attribute : {"name", "hitcheck"}) {
+            if (const std::optional<std::string> value = ReadText(line, attribute, &error)) add(*value);
+        }
+        for (const Fixed& fixed : kFixed) {
+            if (line.find(fixed.keyword) == std::string::npos) continue;
+            for (const char* mesh : fixed.meshes) add(mesh);
+        }
+    });
+    return names;
 }

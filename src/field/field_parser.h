@@ -23,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/d3dx_math.h"
 
@@ -146,3 +147,7 @@ bool ReadFieldFile(CDirectX* device, const std::string& fileName, IFieldRoom* ro
 // on the world objects the text may build.
 void ReadFieldText(CDirectX* device, const std::string& text, const std::string& fileName, IFieldRoom* room,
                    size_t maxObjects = kMaxRoomObjects);
+
+// The meshes (data names) reading this room text would ask the mesh cache for, or a few more; the
+// room preloader reads them ahead. Reads nothing and says nothing; any thread may call it.
+std::vector<std::string> RoomMeshNames(const std::string& text);

@@ -49,19 +49,21 @@ std::string DataNameProblem(std::string_view name) {
     return "";
 }
 
-bool DataPath(const std::string& name, std::string* path) {
+bool DataPathQuiet(const std::string& name, std::string* path) {
     path->clear();
-    const std::string problem = DataNameProblem(name);
-    if (!problem.empty()) {
-        ReportDataProblem("the data file name \"" + Printable(name) + "\" " + problem + "; it is not read");
-        return false;
-    }
+    if (!DataNameProblem(name).empty()) return false;
     if (g_folder.empty() || name.empty()) {
         *path = name;
     } else {
         *path = (std::filesystem::path(g_folder) / name).string();
     }
     return true;
+}
+
+bool DataPath(const std::string& name, std::string* path) {
+    if (DataPathQuiet(name, path)) return true;
+    ReportDataProblem("the data file name \"" + Printable(name) + "\" " + DataNameProblem(name) + "; it is not read");
+    return false;
 }
 
 std::string DataPath(const std::string& name) {

@@ -31,3 +31,6 @@ std::string DataNameProblem(std::string_view name);
 bool DataPath(const std::string& name, std::string* path);
 // The same as a value: "" for a refused name (reported as above).
 std::string DataPath(const std::string& name);
+// The same without a word: a refused name gives false and *path empty. For the room preloader's
+// thread, which reads ahead and leaves every message to the read that takes its work.
+bool DataPathQuiet(const std::string& name, std::string* path);

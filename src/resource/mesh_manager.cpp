@@ -9,6 +9,7 @@
 #include "platform/xfile.h"
 #include "resource/data_folder.h"
 #include "resource/data_report.h"
+#include "resource/room_preload.h"
 #include "resource/texture_manager.h"
 
 namespace {
@@ -62,7 +63,10 @@ void Load(CDirectX* directX, const std::string& fileName, CMeshData* mesh) {
     XMeshData data;
     std::string path, error;
     if (!DataPath(fileName, &path)) return;
-    if (!ReadXFile(path, &data, &error)) {
+    bool read = false;
+    // A room change takes the mesh the room preloader read, else it is read here.
+    if (!CRoomPreload::Instance().TakeMesh(path, &data, &error, &read)) read = ReadXFile(path, &data, &error);
+    if (!read) {
         ReportDataProblem(error);
         return;
     }
@@ -130,10 +134,48 @@ CMeshManager* CMeshManager::Instance() {
 
 CMeshData* CMeshManager::GetMesh(CDirectX* directX, std::string fileName) {
     const auto found = entries_.find(fileName);
-    if (found != entries_.end()) return found->second.get();
+    if (found != entries_.end()) {
+        CMeshData* mesh = found->second.get();
+        if (!RoomReadScope::Active() && mesh->roomOnly) {
+            // Kept for good from now on, and its textures with it.
+            mesh->roomOnly = false;
+            for (CTextureData* texture : mesh->textures) {
+                if (texture) texture->roomOnly = false;
+            }
+        }
+        return mesh;
+    }
     auto entry = std::make_unique<CMeshData>();
+    entry->roomOnly = RoomReadScope::Active();
     Load(directX, fileName, entry.get());
     return entries_.emplace(fileName, std::move(entry)).first->second.get();
+}
+
+size_t CMeshManager::ReleaseRoomEntries(CDirectX* directX, const std::set<std::string>& keep) {
+    IRenderDevice* device = directX ? directX->device : nullptr;
+    size_t freed = 0;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        const CMeshData* mesh = it->second.get();
+        if (!mesh->roomOnly || keep.count(it->first)) {
+            ++it;
+            continue;
+        }
+        if (device && mesh->mesh != 0) device->ReleaseMeshBuffer(mesh->mesh);
+        it = entries_.erase(it);
+        ++freed;
+    }
+    std::set<const CTextureData*> inUse;
+    for (const auto& entry : entries_) inUse.insert(entry.second->textures.begin(), entry.second->textures.end());
+    return freed + CTextureManager::Instance()->ReleaseRoomEntries(directX, keep, inUse);
+}
+
+CMeshData* CMeshManager::Find(const std::string& fileName) const {
+    const auto found = entries_.find(fileName);
+    return found == entries_.end() ? nullptr : found->second.get();
+}
+
+void CMeshManager::AddNamesTo(std::set<std::string>* names) const {
+    for (const auto& entry : entries_) names->insert(entry.first);
 }
 
 void CMeshManager::ReleaseAll() {

@@ -8,6 +8,10 @@
 // vertices and indices that the collision and camera ray queries read. CreateNormal adds one
 // unit normal per face for the collision queries.
 //
+// As with textures, an entry asked for only while room files were read belongs to the rooms, and a
+// room change frees those the next room does not name (ReleaseRoomEntries) once the old room's
+// objects are gone; one asked for at any other time is kept, and so are its textures.
+//
 // GetMesh reaches the device through CDirectX::device. A missing or broken X file gives one
 // message on stderr naming the file and the reason; its entry has no mesh (Draw draws nothing,
 // there are no faces to collide with) and the file is not read again.
@@ -16,6 +20,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +45,7 @@ struct CMeshData {
     std::vector<D3DMATERIAL9> materials;   // ambient equal to diffuse
     std::vector<CTextureData*> textures;   // one per material, owned by the texture cache
     std::vector<D3DXVECTOR3> faceNormals;  // empty until CreateNormal
+    bool roomOnly = false;  // asked for only while room files were read
 
     size_t FaceCount() const { return indices.size() / 3; }
     // Every subset with its material and texture; the caller sets the world transform first.
@@ -70,6 +76,12 @@ public:
     // Tests: forgets every entry without output, so the next case starts with an empty cache.
     void Reset() { entries_.clear(); }
     size_t Count() const { return entries_.size(); }
+    // Frees (on the device too) every entry only rooms asked for but those named in `keep`, then
+    // the textures only rooms asked for that no mesh left uses and `keep` does not name. Returns
+    // the meshes and textures freed. Whatever pointed to a freed entry must be gone already.
+    size_t ReleaseRoomEntries(CDirectX* directX, const std::set<std::string>& keep);
+    CMeshData* Find(const std::string& fileName) const;
+    void AddNamesTo(std::set<std::string>* names) const;
 
 private:
     std::map<std::string, std::unique_ptr<CMeshData>> entries_;

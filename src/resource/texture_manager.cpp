@@ -10,6 +10,7 @@
 #include "resource/catalogue.h"
 #include "resource/data_folder.h"
 #include "resource/data_report.h"
+#include "resource/room_preload.h"
 
 namespace {
 
@@ -54,13 +55,17 @@ CTextureData* CTextureManager::GetTextureEx(CDirectX* directX, uint32_t width, u
     // A picture with words in it may have a version drawn for the player's language.
     fileName = LocalisedDataName(fileName);
     const auto found = entries_.find(fileName);
-    if (found != entries_.end()) return found->second.get();
+    if (found != entries_.end()) {
+        if (!RoomReadScope::Active()) found->second->roomOnly = false;
+        return found->second.get();
+    }
     return Load(directX, width, height, fileName);
 }
 
 CTextureData* CTextureManager::Load(CDirectX* directX, uint32_t width, uint32_t height,
                                     const std::string& fileName) {
     CTextureData* entry = entries_.emplace(fileName, std::make_unique<CTextureData>()).first->second.get();
+    entry->roomOnly = RoomReadScope::Active();
     // Materials without a texture ask for the empty name: no texture, and nothing wrong.
     if (fileName.empty()) return entry;
     IRenderDevice* device = directX ? directX->device : nullptr;
@@ -77,7 +82,10 @@ CTextureData* CTextureManager::Load(CDirectX* directX, uint32_t width, uint32_t 
     if (!DataPath(fileName, &path)) return entry;
     Image image;
     std::string error;
-    if (!LoadImageFile(path, &image, &error)) {
+    bool read = false;
+    // A room change takes the picture the room preloader decoded, else it is read here.
+    if (!CRoomPreload::Instance().TakeImage(path, &image, &error, &read)) read = LoadImageFile(path, &image, &error);
+    if (!read) {
         Report(error);
         return entry;
     }
@@ -94,6 +102,31 @@ CTextureData* CTextureManager::Load(CDirectX* directX, uint32_t width, uint32_t 
     entry->opaque = true;
     for (size_t i = 3; i < sized.rgba.size() && entry->opaque; i += 4) entry->opaque = sized.rgba[i] == 255;
     return entry;
+}
+
+size_t CTextureManager::ReleaseRoomEntries(CDirectX* directX, const std::set<std::string>& keep,
+                                           const std::set<const CTextureData*>& inUse) {
+    IRenderDevice* device = directX ? directX->device : nullptr;
+    size_t freed = 0;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        const CTextureData* entry = it->second.get();
+        if (!entry->roomOnly || keep.count(it->first) || inUse.count(entry)) {
+            ++it;
+            continue;
+        }
+        if (device && entry->texture != 0) device->ReleaseTexture(entry->texture);
+        it = entries_.erase(it);
+        ++freed;
+    }
+    return freed;
+}
+
+bool CTextureManager::Holds(const std::string& fileName) const {
+    return entries_.count(LocalisedDataName(fileName)) > 0;
+}
+
+void CTextureManager::AddNamesTo(std::set<std::string>* names) const {
+    for (const auto& entry : entries_) names->insert(entry.first);
 }
 
 void CTextureManager::ReleaseAll() {
