@@ -4,7 +4,8 @@
 # line gives the room, seed and frames). Builds nothing: give it the release executable and its
 # data folder (default build/release). Prints three rows per room, times in milliseconds: all the
 # frames, those the player steered and those a scripted scene held the character; "start" is the
-# time from the program's start to the end of its first frame.
+# time from the program's start to the end of its first frame, "first" the first frame's own time
+# (the worst of a run of that one frame: the same frame, from the same start).
 # The row "title" is the title screen left alone for 600 frames, from the program's start.
 #   bench/frame_times.sh [EXE [DATA]]     ROOMS="title 0 4" to pick rows, RUNS=N to repeat each run
 set -euo pipefail
@@ -18,7 +19,7 @@ runs=${RUNS:-1}
 command -v xvfb-run >/dev/null || { echo "frame_times.sh: xvfb-run not found" >&2; exit 1; }
 home=$(mktemp -d)  # a scratch home: the player's settings are neither read nor written
 trap 'rm -rf "$home"' EXIT
-printf '%-5s %-4s %-8s %7s %8s %8s %8s %8s %8s\n' room run part frames mean p95 p99 worst start
+printf '%-5s %-4s %-8s %7s %8s %8s %8s %8s %8s %8s\n' room run part frames mean p95 p99 worst first start
 : >"$home/nothing.txt"  # the title, left alone: an input file without events
 for n in $rooms; do
   if [ "$n" = title ]; then
@@ -31,19 +32,27 @@ for n in $rooms; do
     [ ${#args[@]} -gt 0 ] || { echo "frame_times.sh: $replay:1: no \"# args:\" line" >&2; exit 1; }
   fi
   for ((r = 1; r <= runs; ++r)); do
-    stats=$(HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
-            LP_NUM_THREADS=2 ALSOFT_DRIVERS=null \
-            xvfb-run -a -s "-screen 0 1024x768x24" \
-            "$exe" --windowed --data "$data" "${args[@]}" --input "$replay" --frame-stats 2>/dev/null |
-            grep '^frame-stats' || true)
+    play() {  # the run with these extra flags; its frame-stats lines
+      HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
+        LP_NUM_THREADS=2 ALSOFT_DRIVERS=null \
+        xvfb-run -a -s "-screen 0 1024x768x24" \
+        "$exe" --windowed --data "$data" "${args[@]}" "$@" --input "$replay" --frame-stats 2>/dev/null |
+        grep '^frame-stats' || true
+    }
+    # A fresh home each run: nothing the driver keeps on disk (its shader cache) carries over.
+    rm -rf "$home/.cache"
+    stats=$(play)
     [ -n "$stats" ] || { echo "frame_times.sh: room $n: no frame-stats line" >&2; exit 1; }
+    rm -rf "$home/.cache"
+    first=$(play --frames 1 | sed -n 's/^frame-stats: .* worst \([0-9.]*\).*/\1/p')
     # frame-stats[-player|-scripted]: frames N mean A p95 B p99 C worst D [start E]
     while read -r label _ frames _ mean _ p95 _ p99 _ worst _ start; do
       part=${label#frame-stats}
       part=${part#-}
       part=${part%:}
-      printf '%-5s %-4s %-8s %7s %8s %8s %8s %8s %8s\n' "$n" "$r" "${part:-all}" "$frames" "${mean:--}" "${p95:--}" \
-        "${p99:--}" "${worst:--}" "${start:--}"
+      [ -z "$part" ] && shown=${first:--} || shown=-
+      printf '%-5s %-4s %-8s %7s %8s %8s %8s %8s %8s %8s\n' "$n" "$r" "${part:-all}" "$frames" "${mean:--}" "${p95:--}" \
+        "${p99:--}" "${worst:--}" "$shown" "${start:--}"
     done <<<"$stats"
   done
 done

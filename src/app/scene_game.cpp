@@ -14,12 +14,22 @@
 #include "player/player_camera.h"
 #include "player/player_fan.h"
 #include "player/player_shadow.h"
+#include "resource/mesh_manager.h"
 
 int SceneGame::startRoom_ = 0;
 
 namespace {
 constexpr int kQuitKey = 0x30;  // the 0 key of the main keyboard
 constexpr D3DCOLOR kClearColour = 0xFF141414;
+
+// The ray queries' bounding volumes, built with the room: left to the first query, the camera's
+// line of sight and the character's collision built them during the first frame.
+void BuildRayVolumes() {
+    for (const CObjectBase* object : CObjectManager::Instance()->objects) {
+        for (const CMeshData* mesh : {object->viewMesh, static_cast<const CMeshData*>(object->hitMesh)})
+            if (mesh && mesh->FaceCount() > 0) mesh->Bvh();
+    }
+}
 }  // namespace
 
 void SceneGame::CreatePlayerAndFan(SceneContext* context) {
@@ -86,6 +96,7 @@ void SceneGame::Init(SceneContext* context) {
     CEventManager::Instance().sceneContext = context;
     CEventManager::Instance().Initialise(context->directX);
     CObjectManager::Instance()->Init(context->directX);
+    BuildRayVolumes();
     SetCursorPos(320, 240);
 }
 

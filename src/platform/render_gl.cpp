@@ -174,6 +174,7 @@ std::unique_ptr<CRenderDeviceGL> CRenderDeviceGL::Create(SDL_Window* window, voi
 #endif
     std::unique_ptr<CRenderDeviceGL> device(new CRenderDeviceGL(window, context));
     if (!device->Init(error)) return nullptr;
+    device->WarmUp();
     return device;
 }
 

@@ -83,6 +83,11 @@ public:
     // "4.5 (Core Profile) Mesa 22.3.6" and the like, for the start-up log.
     std::string Describe() const;
 
+    // Draws each state combination the game uses once, off screen, and makes the copy into the
+    // window (render_gl_warmup.cpp): the driver's compiling is done before the first frame. Create
+    // calls it; nothing it does shows, and the GL state is left as it was.
+    void WarmUp();
+
 private:
     struct Texture {
         uint32_t name = 0;
@@ -155,6 +160,7 @@ private:
         uint32_t fbo = 0, color = 0, depth = 0;
         std::array<uint32_t, 2> frameColorOnly{};  // each frame's colour alone: the composite's target
         uint32_t depthProgram = 0, program = 0, vao = 0;  // the depth at half size; the composite
+        int boundsUniform = -1;
     };
     // Whether this batch is drawn at half resolution (the effects choice, the renderer, its blend).
     bool FaintAtHalf(const DeviceState& state) const;
