@@ -721,17 +721,19 @@ void main() {
 }
 )";
 
-// The frame's depth at half size: each sample the nearest of its two by two pixels. A nearer
-// object keeps the layers behind it out of every sample it touches, however thin it is (the fan's
-// wire), and the frame pixels beside it that lie further away find a sample of their own depth
-// next to it.
+// The frame's depth at half size, each sample from its two by two pixels: the nearest of them
+// and the furthest in turn, as the squares of a chessboard. A nearer object thinner than a sample
+// (the fan's wire) and a gap in one (between the character's arm and body) so both keep samples
+// of their own depth within one sample of every pixel, and the layers' stack behind each of them
+// is drawn somewhere near; on an even surface the two are the same.
 const char* kDepthHalfFragmentShader = R"(#version 330 core
 uniform sampler2D uFrameDepth;
 void main() {
-    ivec2 p = 2 * ivec2(gl_FragCoord.xy);
+    ivec2 cell = ivec2(gl_FragCoord.xy);
+    ivec2 p = 2 * cell;
     float a = texelFetch(uFrameDepth, p, 0).r, b = texelFetch(uFrameDepth, p + ivec2(1, 0), 0).r;
     float c = texelFetch(uFrameDepth, p + ivec2(0, 1), 0).r, d = texelFetch(uFrameDepth, p + ivec2(1, 1), 0).r;
-    gl_FragDepth = min(min(a, b), min(c, d));
+    gl_FragDepth = ((cell.x + cell.y) & 1) == 0 ? min(min(a, b), min(c, d)) : max(max(a, b), max(c, d));
 }
 )";
 
@@ -745,19 +747,20 @@ const char* kCompositeFragmentShader = R"(#version 330 core
 uniform sampler2D uFrameDepth;
 uniform sampler2D uHalfDepth;
 uniform sampler2D uHalfColor;
+uniform ivec4 uHalfBounds;  // the samples drawn this time: first x, y, last x, y
 out vec4 fragColor;
 void main() {
     float depth = texelFetch(uFrameDepth, ivec2(gl_FragCoord.xy), 0).r;
     vec2 at = gl_FragCoord.xy * 0.5 - 0.5;
     ivec2 base = ivec2(floor(at));
     vec2 f = at - vec2(base);
-    ivec2 last = textureSize(uHalfColor, 0) - 1;
+    ivec2 first = uHalfBounds.xy, last = uHalfBounds.zw;
     float margin = 0.02 * (1.0 - depth) + 1e-6;
     vec4 sum = vec4(0.0);
     float weights = 0.0;
     for (int k = 0; k < 4; ++k) {
         ivec2 o = ivec2(k & 1, k >> 1);
-        ivec2 texel = clamp(base + o, ivec2(0), last);
+        ivec2 texel = clamp(base + o, first, last);
         if (abs(texelFetch(uHalfDepth, texel, 0).r - depth) <= margin) {
             float w = (o.x == 1 ? f.x : 1.0 - f.x) * (o.y == 1 ? f.y : 1.0 - f.y);
             sum += w * texelFetch(uHalfColor, texel, 0);
@@ -769,10 +772,10 @@ void main() {
         return;
     }
     ivec2 own = ivec2(gl_FragCoord.xy) / 2;
-    ivec2 best = own;
+    ivec2 best = clamp(own, first, last);
     float nearest = 2.0;
     for (int k = 0; k < 9; ++k) {
-        ivec2 texel = clamp(own + ivec2(k % 3 - 1, k / 3 - 1), ivec2(0), last);
+        ivec2 texel = clamp(own + ivec2(k % 3 - 1, k / 3 - 1), first, last);
         float step = abs(texelFetch(uHalfDepth, texel, 0).r - depth);
         if (step < nearest) {
             nearest = step;
@@ -785,7 +788,7 @@ void main() {
         for (int k = 0; k < 25; ++k) {
             ivec2 o = ivec2(k % 5 - 2, k / 5 - 2);
             if (abs(o.x) < 2 && abs(o.y) < 2) continue;
-            ivec2 texel = clamp(own + o, ivec2(0), last);
+            ivec2 texel = clamp(own + o, first, last);
             float step = abs(texelFetch(uHalfDepth, texel, 0).r - depth);
             if (step < nearest) {
                 nearest = step;
@@ -801,24 +804,43 @@ enum HalfUnit : GLint { kFrameDepthUnit = 1, kHalfDepthUnit = 2, kHalfColorUnit 
 
 // The rectangle of the frame (pixels, y up as GL counts, right and top exclusive) the batch's
 // triangles can cover, widened by a little and to even edges so it lands on whole half-size
-// samples; the whole frame when a vertex lies behind the eye, where the projection folds over.
+// samples. Each triangle is cut at a plane just before the eye first, as the rasteriser clips it,
+// so a layer reaching behind the eye only counts with what lies in front.
 struct PixelRect {
     int x0 = 0, y0 = 0, x1 = kScreenWidth, y1 = kScreenHeight;
     bool Empty() const { return x1 <= x0 || y1 <= y0; }
 };
 
 PixelRect ScreenBounds(const std::vector<EffectVertex>& triangles, const D3DXMATRIX& m) {
+    constexpr float kNearW = 1e-4f;
+    struct Clip {
+        float x, y, w;
+    };
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    for (const EffectVertex& v : triangles) {
-        const float x = v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + m.m[3][0];
-        const float y = v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + m.m[3][1];
-        const float w = v.x * m.m[0][3] + v.y * m.m[1][3] + v.z * m.m[2][3] + m.m[3][3];
-        if (!(w > 1e-5f)) return PixelRect{};
+    auto add = [&](float x, float y, float w) {
         const float px = (x / w * 0.5f + 0.5f) * kScreenWidth, py = (y / w * 0.5f + 0.5f) * kScreenHeight;
         minX = std::min(minX, px);
         maxX = std::max(maxX, px);
         minY = std::min(minY, py);
         maxY = std::max(maxY, py);
+    };
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        Clip c[3];
+        for (int i = 0; i < 3; ++i) {
+            const EffectVertex& v = triangles[t + size_t(i)];
+            c[i] = {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + m.m[3][0],
+                    v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + m.m[3][1],
+                    v.x * m.m[0][3] + v.y * m.m[1][3] + v.z * m.m[2][3] + m.m[3][3]};
+        }
+        for (int i = 0; i < 3; ++i) {
+            const Clip& a = c[i];
+            const Clip& b = c[(i + 1) % 3];
+            if (a.w >= kNearW) add(a.x, a.y, a.w);
+            if ((a.w >= kNearW) != (b.w >= kNearW)) {  // the edge crosses the plane: where it does
+                const float f = (kNearW - a.w) / (b.w - a.w);
+                add(a.x + f * (b.x - a.x), a.y + f * (b.y - a.y), kNearW);
+            }
+        }
     }
     if (!(maxX >= minX) || !(maxY >= minY)) return PixelRect{0, 0, 0, 0};
     constexpr float kPad = 3;
@@ -854,7 +876,7 @@ bool CRenderDeviceGL::MakeHalfLayer() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         return name;
     };
-    half_.color = texture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+    half_.color = texture(GL_RGBA16, GL_RGBA, GL_UNSIGNED_SHORT);
     half_.depth = texture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT);
     glGenFramebuffers(1, &half_.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, half_.fbo);
@@ -897,6 +919,7 @@ bool CRenderDeviceGL::MakeHalfLayer() {
     };
     half_.depthProgram = link(kDepthHalfFragmentShader);
     if (error.empty()) half_.program = link(kCompositeFragmentShader);
+    if (half_.program) half_.boundsUniform = glGetUniformLocation(half_.program, "uHalfBounds");
     glUseProgram(program_);
     glGenVertexArrays(1, &half_.vao);
     if (!complete && error.empty()) error = "the half-size target cannot be made";
@@ -923,20 +946,19 @@ void CRenderDeviceGL::ReleaseHalfLayer() {
 }
 
 void CRenderDeviceGL::DrawFaintAtHalf(const DeviceState& state, const std::vector<EffectVertex>& triangles) {
-    if (!MakeHalfLayer()) {
-        // Drawn as any other batch.
-        SetShaderState(Source::Effect, state, state.WorldViewProjection(), state.texture, false);
+    const D3DXMATRIX matrix = state.WorldViewProjection();
+    const PixelRect box = ScreenBounds(triangles, matrix);
+    // The half-size target is read back into the frame in the middle of it, which makes the
+    // rasteriser finish what was drawn so far first: a stack over a small part of the frame costs
+    // less drawn as it is.
+    const int area = (box.x1 - box.x0) * (box.y1 - box.y0);
+    if (area < kScreenWidth * kScreenHeight / 4 || !MakeHalfLayer()) {
+        SetShaderState(Source::Effect, state, matrix, state.texture, false);
         ApplyStates(state);
         DrawStream(triangles.data(), uint32_t(triangles.size()), GL_TRIANGLES);
         return;
     }
     DrawOnNewFrame(true);
-    const D3DXMATRIX matrix = state.WorldViewProjection();
-    const PixelRect box = ScreenBounds(triangles, matrix);
-    if (box.Empty()) {  // nothing of it on screen
-        CountDraw();
-        return;
-    }
     const GLint hx0 = box.x0 / 2, hy0 = box.y0 / 2, hx1 = box.x1 / 2, hy1 = box.y1 / 2;
 
     const std::array<std::pair<GLint, GLuint>, 3> inputs = {
@@ -992,6 +1014,8 @@ void CRenderDeviceGL::DrawFaintAtHalf(const DeviceState& state, const std::vecto
         glBindTexture(GL_TEXTURE_2D, name);
     }
     glUseProgram(half_.program);
+    // Outside the rectangle the target holds an earlier frame's layers.
+    glUniform4i(half_.boundsUniform, hx0, hy0, hx1 - 1, hy1 - 1);
     glBindVertexArray(half_.vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 

@@ -253,8 +253,9 @@ void CRenderDeviceGL::WarmUp() {
             }
         }
         // The faint layers, where they are drawn at half resolution: the target and its passes are
-        // made and drawn once, with a layer that covers nothing (its alpha 0 leaves every pixel of
-        // the frame as it was), while the frame being drawn is not the one on show.
+        // made and drawn once, with a layer over the whole frame (smaller ones are drawn at full
+        // size) whose alpha 0 leaves every pixel as it was, while the frame being drawn is not the
+        // one on show.
         DeviceState faint;
         faint.faintLayer = true;
         faint.renderStates.Set(D3DRS_ZENABLE, 1);
@@ -268,7 +269,7 @@ void CRenderDeviceGL::WarmUp() {
         if (drawing_ != presented_ && FaintAtHalf(faint)) {
             const uint32_t drawCalls = drawCalls_;
             const std::vector<EffectVertex> clear = {
-                {-1, -1, 0.5f, 0x00FFFFFF, 0, 0}, {-0.98f, -1, 0.5f, 0x00FFFFFF, 1, 0}, {-1, -0.98f, 0.5f, 0x00FFFFFF, 0, 1}};
+                {-1, -1, 0.5f, 0x00FFFFFF, 0, 0}, {3, -1, 0.5f, 0x00FFFFFF, 1, 0}, {-1, 3, 0.5f, 0x00FFFFFF, 0, 1}};
             DrawFaintAtHalf(faint, clear);
             drawCalls_ = drawCalls;
         }

@@ -2,6 +2,7 @@
 // mode, they must give the picture the full-size drawing gives, without a dark edge round a nearer
 // object; in the full mode they are drawn exactly as any other fans.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -42,8 +43,9 @@ protected:
 
     // A light wall far away, the occluders near, and between them a stack of dark see-through
     // layers drawn as the depth marks are (ordinary blend, depth test, no depth writes), marked
-    // faint or not. `destBlend` lets a test give the layers another blend.
-    Image DrawScene(bool faint, uint32_t destBlend = D3DBLEND_INVSRCALPHA) {
+    // faint or not. `destBlend` lets a test give the layers another blend, `small` keeps the stack
+    // to a corner of the frame.
+    Image DrawScene(bool faint, uint32_t destBlend = D3DBLEND_INVSRCALPHA, bool small = false) {
         device->BeginScene();
         device->Clear(0xFF000000, 1.0f);
         device->SetRenderState(D3DRS_LIGHTING, 0);
@@ -62,16 +64,17 @@ protected:
             // From just behind the occluders to just in front of the wall, each a little apart.
             const float z = 0.32f + 0.56f * float(i) / kLayers;
             const int inset = i * 2;
-            DrawBox({60 + inset, 40 + inset, 600 - inset, 440 - inset}, z,
+            const Box stack = small ? Box{20, 20, 250, 180} : Box{60 + inset, 40 + inset, 600 - inset, 440 - inset};
+            DrawBox(stack, z,
                     D3DCOLOR_ARGB(kLayerAlpha, 20 + i, 30, 60 + i));
         }
         device->SetFaintLayer(false);
         return Frame();
     }
 
-    Image DrawIn(EffectsMode mode, bool faint, uint32_t destBlend = D3DBLEND_INVSRCALPHA) {
+    Image DrawIn(EffectsMode mode, bool faint, uint32_t destBlend = D3DBLEND_INVSRCALPHA, bool small = false) {
         SetEffectsOverride(mode);
-        return DrawScene(faint, destBlend);
+        return DrawScene(faint, destBlend, small);
     }
 };
 
@@ -90,19 +93,22 @@ bool BesideAnOccluder(int x, int y, int reach) {
 }
 
 TEST_F(FaintLayerTest, FullModeDrawsTheLayersAsAnyOtherFans) {
-    // Full on any renderer, and a fast mode that cannot hold the layers' blend, both draw the
-    // picture the unmarked fans give, byte for byte.
+    // Full on any renderer, a fast mode that cannot hold the layers' blend and a stack over less
+    // than a quarter of the frame (where the half-size passes would cost more than they save) all
+    // draw the picture the unmarked fans give, byte for byte.
     struct Case {
         const char* what;
         EffectsMode mode;
         uint32_t destBlend;
+        bool small;
     } const cases[] = {
-        {"full mode", EffectsMode::Full, D3DBLEND_INVSRCALPHA},
-        {"fast mode, added blending", EffectsMode::Fast, D3DBLEND_ONE},
+        {"full mode", EffectsMode::Full, D3DBLEND_INVSRCALPHA, false},
+        {"fast mode, added blending", EffectsMode::Fast, D3DBLEND_ONE, false},
+        {"fast mode, a small stack", EffectsMode::Fast, D3DBLEND_INVSRCALPHA, true},
     };
     for (const Case& c : cases) {
-        const Image plain = DrawIn(c.mode, false, c.destBlend);
-        const Image marked = DrawIn(c.mode, true, c.destBlend);
+        const Image plain = DrawIn(c.mode, false, c.destBlend, c.small);
+        const Image marked = DrawIn(c.mode, true, c.destBlend, c.small);
         EXPECT_TRUE(plain.rgba == marked.rgba) << c.what;
     }
 }
@@ -114,11 +120,18 @@ TEST_F(FaintLayerTest, FastModeGivesTheFullPictureWithoutAFringe) {
     MaybeSave(fast, "faint_fast");
     ASSERT_FALSE(full.rgba == fast.rgba) << "the fast mode drew at full size: the half-size path never ran";
 
-    // The stack darkens the wall as much as the forty layers do...
-    const Rgb wallFull = PixelAt(full, 160, 240), wallFast = PixelAt(fast, 160, 240);
-    EXPECT_LT(wallFull.r, 120) << "the scene lost its stack";
-    // (each layer rounds to eight bits on the frame and in the target, in different places)
-    EXPECT_LE(Difference(wallFull, wallFast), 6) << wallFull << " against " << wallFast;
+    // The stack darkens the wall as the forty layers do, worked out without rounding: the target
+    // holds the stack more finely than the frame's eight bits, where each layer rounds (the full
+    // drawing itself drifts a few levels from it)...
+    double wall[3] = {210, 190, 160};
+    const double a = kLayerAlpha / 255.0;
+    for (int i = 0; i < kLayers; ++i) {
+        const double layer[3] = {20.0 + i, 30.0, 60.0 + i};
+        for (int c = 0; c < 3; ++c) wall[c] = layer[c] * a + wall[c] * (1 - a);
+    }
+    const Rgb exact{int(std::lround(wall[0])), int(std::lround(wall[1])), int(std::lround(wall[2]))};
+    EXPECT_TRUE(Near(PixelAt(fast, 160, 240), exact, 2));
+    EXPECT_TRUE(Near(PixelAt(full, 160, 240), exact, 8));
 
     // ...over the whole picture within two levels on average...
     double total = 0;
