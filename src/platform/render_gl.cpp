@@ -742,7 +742,8 @@ void main() {
 // weighted, but only those whose depth is its own (within a margin that grows with distance, as
 // depth steps do): at the edge of a nearer object the samples of what lies behind it are left
 // out, and the other way round. When none of the four match, the sample nearest in depth among
-// the nine around its own stands in, or among the 25 when none of those is near either.
+// the nine around its own stands in, or among the 25 and then further out when none of those is
+// near either.
 const char* kCompositeFragmentShader = R"(#version 330 core
 uniform sampler2D uFrameDepth;
 uniform sampler2D uHalfDepth;
@@ -789,6 +790,19 @@ void main() {
             ivec2 o = ivec2(k % 5 - 2, k / 5 - 2);
             if (abs(o.x) < 2 && abs(o.y) < 2) continue;
             ivec2 texel = clamp(own + o, first, last);
+            float step = abs(texelFetch(uHalfDepth, texel, 0).r - depth);
+            if (step < nearest) {
+                nearest = step;
+                best = texel;
+            }
+        }
+    }
+    // A hole of a pixel or two (between the character's arm and body): further out, eight ways.
+    if (nearest > margin) {
+        const ivec2 ways[8] = ivec2[8](ivec2(1, 0), ivec2(1, 1), ivec2(0, 1), ivec2(-1, 1), ivec2(-1, 0),
+                                       ivec2(-1, -1), ivec2(0, -1), ivec2(1, -1));
+        for (int k = 0; k < 16; ++k) {
+            ivec2 texel = clamp(own + (k < 8 ? 4 : 8) * ways[k % 8], first, last);
             float step = abs(texelFetch(uHalfDepth, texel, 0).r - depth);
             if (step < nearest) {
                 nearest = step;
