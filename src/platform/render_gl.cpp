@@ -742,8 +742,10 @@ void main() {
 // weighted, but only those whose depth is its own (within a margin that grows with distance, as
 // depth steps do): at the edge of a nearer object the samples of what lies behind it are left
 // out, and the other way round. When none of the four match, the sample nearest in depth among
-// the nine around its own stands in, or among the 25 and then further out when none of those is
-// near either.
+// the nine around its own stands in. A software rasteriser runs every branch of the shader for a
+// whole block of pixels, so each further ring searched costs every pixel of the layers: a hole of
+// a pixel in something nearer (between the character's arm and body) can keep the undarkened
+// floor of the frame, where wider searches cost 5 ms a frame.
 const char* kCompositeFragmentShader = R"(#version 330 core
 uniform sampler2D uFrameDepth;
 uniform sampler2D uHalfDepth;
@@ -757,19 +759,16 @@ void main() {
     vec2 f = at - vec2(base);
     ivec2 first = uHalfBounds.xy, last = uHalfBounds.zw;
     float margin = 0.02 * (1.0 - depth) + 1e-6;
-    vec4 sum = vec4(0.0);
-    float weights = 0.0;
-    for (int k = 0; k < 4; ++k) {
-        ivec2 o = ivec2(k & 1, k >> 1);
-        ivec2 texel = clamp(base + o, first, last);
-        if (abs(texelFetch(uHalfDepth, texel, 0).r - depth) <= margin) {
-            float w = (o.x == 1 ? f.x : 1.0 - f.x) * (o.y == 1 ? f.y : 1.0 - f.y);
-            sum += w * texelFetch(uHalfColor, texel, 0);
-            weights += w;
-        }
-    }
-    if (weights > 0.0) {
-        fragColor = sum / weights;
+    ivec2 t0 = clamp(base, first, last), t1 = clamp(base + ivec2(1, 0), first, last);
+    ivec2 t2 = clamp(base + ivec2(0, 1), first, last), t3 = clamp(base + ivec2(1, 1), first, last);
+    vec4 d = abs(vec4(texelFetch(uHalfDepth, t0, 0).r, texelFetch(uHalfDepth, t1, 0).r,
+                      texelFetch(uHalfDepth, t2, 0).r, texelFetch(uHalfDepth, t3, 0).r) - depth);
+    vec4 w = vec4((1.0 - f.x) * (1.0 - f.y), f.x * (1.0 - f.y), (1.0 - f.x) * f.y, f.x * f.y);
+    vec4 near = step(d, vec4(margin));
+    if (dot(near, w) > 0.0) {
+        vec4 pick = near * w / dot(near, w);
+        fragColor = pick.x * texelFetch(uHalfColor, t0, 0) + pick.y * texelFetch(uHalfColor, t1, 0) +
+                    pick.z * texelFetch(uHalfColor, t2, 0) + pick.w * texelFetch(uHalfColor, t3, 0);
         return;
     }
     ivec2 own = ivec2(gl_FragCoord.xy) / 2;
@@ -781,33 +780,6 @@ void main() {
         if (step < nearest) {
             nearest = step;
             best = texel;
-        }
-    }
-    // A gap in something nearer (between the fan's spokes): what shows through lies further
-    // away than every sample around it; the ring beyond those reaches past the gap's edge.
-    if (nearest > margin) {
-        for (int k = 0; k < 25; ++k) {
-            ivec2 o = ivec2(k % 5 - 2, k / 5 - 2);
-            if (abs(o.x) < 2 && abs(o.y) < 2) continue;
-            ivec2 texel = clamp(own + o, first, last);
-            float step = abs(texelFetch(uHalfDepth, texel, 0).r - depth);
-            if (step < nearest) {
-                nearest = step;
-                best = texel;
-            }
-        }
-    }
-    // A hole of a pixel or two (between the character's arm and body): further out, eight ways.
-    if (nearest > margin) {
-        const ivec2 ways[8] = ivec2[8](ivec2(1, 0), ivec2(1, 1), ivec2(0, 1), ivec2(-1, 1), ivec2(-1, 0),
-                                       ivec2(-1, -1), ivec2(0, -1), ivec2(1, -1));
-        for (int k = 0; k < 16; ++k) {
-            ivec2 texel = clamp(own + (k < 8 ? 4 : 8) * ways[k % 8], first, last);
-            float step = abs(texelFetch(uHalfDepth, texel, 0).r - depth);
-            if (step < nearest) {
-                nearest = step;
-                best = texel;
-            }
         }
     }
     fragColor = texelFetch(uHalfColor, best, 0);
