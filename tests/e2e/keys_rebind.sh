@@ -41,7 +41,7 @@ until_trace '"page":"pause","item":"resume"' "the pause menu"
 press Down
 press Return
 until_trace '"page":"options"' "the options"
-for _ in 1 2 3 4 5 6; do press Down; done
+for _ in 1 2 3 4 5 6 7; do press Down; done
 until_trace '"item":"keys"' "the keys item"
 press Return
 until_trace '"page":"keys","item":"key-walk-forward"' "the keys page"

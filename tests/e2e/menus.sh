@@ -30,7 +30,7 @@ rm -f "$settings"
 run keys "30 key P down\n31 key P up\n35 key 0x28 down\n36 key 0x28 up\n40 key 0x0D down\n41 key 0x0D up\n45 key 0x25 down\n46 key 0x25 up\n50 key 0x08 down\n51 key 0x08 up\n55 key 0x08 down\n56 key 0x08 up\n" 80 --room 0
 cp "$settings" "$out/keys.ini" 2>/dev/null || : >"$out/keys.ini"
 rm -f "$settings"
-run mouse "30 key P down\n31 key P up\n35 mouse 1 0\n40 button left down\n41 button left up\n45 button left down\n46 button left up\n50 mouse 0 150\n55 button left down\n56 button left up\n60 mouse 0 -170\n65 button left down\n66 button left up\n" 90 --room 0
+run mouse "30 key P down\n31 key P up\n35 mouse 1 0\n40 button left down\n41 button left up\n45 button left down\n46 button left up\n50 mouse 0 175\n55 button left down\n56 button left up\n60 mouse 0 -195\n65 button left down\n66 button left up\n" 90 --room 0
 cp "$settings" "$out/mouse.ini" 2>/dev/null || : >"$out/mouse.ini"
 rm -f "$settings"
 run pad "30 pad button start down\n31 pad button start up\n35 pad button dpdown down\n36 pad button dpdown up\n40 pad button a down\n41 pad button a up\n45 pad button dpleft down\n46 pad button dpleft up\n50 pad button b down\n51 pad button b up\n55 pad button b down\n56 pad button b up\n" 80 --room 0
