@@ -7,13 +7,19 @@
 # time from the program's start to the end of its first frame, "first" the first frame's own time
 # (the worst of a run of that one frame: the same frame, from the same start).
 # The row "title" is the title screen left alone for 600 frames, from the program's start.
-#   bench/frame_times.sh [EXE [DATA]]     ROOMS="title 0 4" to pick rows, RUNS=N to repeat each run
+#   bench/frame_times.sh [EXE [DATA]]     ROOMS="title 0 4" to pick rows, RUNS=N to repeat each run,
+#                                          THREADS=4 or unset, FLAGS="--effects fast"
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 exe=${1:-$root/build/release/silvermoth}
 data=${2:-$(dirname "$exe")/data}
 rooms=${ROOMS:-title 0 1 2 3 4}
 runs=${RUNS:-1}
+# LP_NUM_THREADS, llvmpipe's rasteriser threads: 2 unless THREADS says otherwise ("unset": the
+# driver's own choice, one a core).
+threads=${THREADS:-2}
+if [ "$threads" = unset ]; then threads_env=(-u LP_NUM_THREADS); else threads_env=(LP_NUM_THREADS="$threads"); fi
+read -r -a flags <<<"${FLAGS:-}"  # more flags for every run, e.g. FLAGS="--effects full"
 [ -x "$exe" ] || { echo "frame_times.sh: $exe: no executable (build the release preset first)" >&2; exit 1; }
 [ -d "$data" ] || { echo "frame_times.sh: $data: no data folder" >&2; exit 1; }
 command -v xvfb-run >/dev/null || { echo "frame_times.sh: xvfb-run not found" >&2; exit 1; }
@@ -33,10 +39,10 @@ for n in $rooms; do
   fi
   for ((r = 1; r <= runs; ++r)); do
     play() {  # the run with these extra flags; its frame-stats lines
-      HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
-        LP_NUM_THREADS=2 ALSOFT_DRIVERS=null \
+      env "${threads_env[@]}" HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
+        ALSOFT_DRIVERS=null \
         xvfb-run -a -s "-screen 0 1024x768x24" \
-        "$exe" --windowed --data "$data" "${args[@]}" "$@" --input "$replay" --frame-stats 2>/dev/null |
+        "$exe" --windowed --data "$data" "${args[@]}" "${flags[@]}" "$@" --input "$replay" --frame-stats 2>/dev/null |
         grep '^frame-stats' || true
     }
     # A fresh home each run: nothing the driver keeps on disk (its shader cache) carries over.
