@@ -11,19 +11,11 @@
 #include <memory>
 #include <sstream>
 
-#include "app/scene_game.h"
-#include "app/scene_manager.h"
-#include "audio/sound_manager.h"
 #include "field/field_manager.h"
-#include "platform/clock.h"
-#include "platform/dialogs.h"
+#include "headless_game.h"
 #include "platform/file_read.h"
 #include "platform/input_script.h"
-#include "platform/services.h"
-#include "platform/sound_device.h"
 #include "resource/data_folder.h"
-#include "resource/mesh_manager.h"
-#include "resource/texture_manager.h"
 #include "unit/scratch_files.h"
 
 namespace fs = std::filesystem;
@@ -367,12 +359,6 @@ TEST(ProgressPath, FollowsTheBaseDirectoryRules) {
 
 // --- the real game scene, headless --------------------------------------------------------------
 
-class QuietDialogs : public IDialogs {
-public:
-    bool AskYesNo(const std::string&, const std::string&) override { return false; }
-    void ShowError(const std::string&, const std::string&) override {}
-};
-
 // The laboratory's replay played through the scene manager and the game scene, `delay` frames
 // late (the character stands still first), for `frames` frames; then the program's end.
 struct ReplayRun {
@@ -386,33 +372,13 @@ ReplayRun PlayLaboratory(int delay, int frames) {
     EXPECT_TRUE(LoadInputScript(std::string(SM_SOURCE_DIR) + "/tests/replays/room0.txt", &events, &error)) << error;
     for (InputEvent& e : events) e.frame += uint64_t(delay);
     CInputScript input(events);
-    std::unique_ptr<IClock> clock = CreateVirtualClock();
-    std::unique_ptr<ISoundDevice> sound = CreateSoundDeviceNull(clock.get());
-    QuietDialogs dialogs;
-    PlatformServices services;
-    services.headless = true;
-    services.input = &input;
-    services.clock = clock.get();
-    services.sound = sound.get();
-    services.dialogs = &dialogs;
-    services.hasSeed = true;
-    services.seed = 3;
-    InstallPlatform(services);
-    SceneGame::SetStartRoom(0);
-    {
-        SceneManager manager;
-        EXPECT_TRUE(manager.Startup(SceneManager::FullScreen::No, 1));
-        for (int frame = 1; frame <= frames; ++frame) {
-            input.BeginFrame(uint64_t(frame));
-            manager.RunFrame();
-            if (!run.changedAt && CFieldManager::LastRoomRead() == 1) run.changedAt = frame;
-        }
-        manager.Shutdown();
+    HeadlessGame game(SM_DATA_DIR, &input, 0, 3);
+    EXPECT_EQ(game.problem, nullptr) << game.problem;
+    for (int frame = 1; frame <= frames; ++frame) {
+        input.BeginFrame(uint64_t(frame));
+        game.manager.RunFrame();
+        if (!run.changedAt && CFieldManager::LastRoomRead() == 1) run.changedAt = frame;
     }
-    CMeshManager::Instance()->Reset();
-    CTextureManager::Instance()->Reset();
-    CSoundManager::ResetForTests();
-    InstallPlatform(PlatformServices{});
     return run;
 }
 

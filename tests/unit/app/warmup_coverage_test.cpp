@@ -12,31 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "app/scene_game.h"
-#include "app/scene_manager.h"
 #include "audio/sound_manager.h"
 #include "draw/directx.h"
+#include "headless_game.h"
 #include "object/object_manager.h"
-#include "platform/clock.h"
-#include "platform/dialogs.h"
 #include "platform/input_script.h"
 #include "platform/render_gl_warmup.h"
 #include "platform/render_recorder.h"
-#include "platform/services.h"
-#include "platform/sound_device.h"
-#include "resource/data_folder.h"
-#include "resource/mesh_manager.h"
-#include "resource/texture_manager.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class QuietDialogs : public IDialogs {
-public:
-    bool AskYesNo(const std::string&, const std::string&) override { return false; }
-    void ShowError(const std::string&, const std::string&) override {}
-};
 
 std::string Describe(const WarmUpDraw& draw) {
     static const char* const kKinds[] = {"effect", "mesh", "screen"};
@@ -58,7 +44,6 @@ bool Listed(const WarmUpDraw& draw) {
 
 TEST(WarmUpCoverageTest, EveryDrawOfTheWholeGameIsWarmedUp) {
     if (!fs::exists(fs::path(SM_DATA_DIR) / "xfile/Field/Labo.x")) GTEST_SKIP() << "no generated data in " << SM_DATA_DIR;
-    SetDataFolder(SM_DATA_DIR);
     const std::string replay = std::string(SM_SOURCE_DIR) + "/tests/replays/whole_game.txt";
     std::vector<InputEvent> events;
     std::string error;
@@ -68,28 +53,16 @@ TEST(WarmUpCoverageTest, EveryDrawOfTheWholeGameIsWarmedUp) {
     ASSERT_GT(frames, 1000u);
 
     CInputScript input(events);
-    std::unique_ptr<IClock> clock = CreateVirtualClock();
-    std::unique_ptr<ISoundDevice> sound = CreateSoundDeviceNull(clock.get());
-    QuietDialogs dialogs;
-    PlatformServices services;
-    services.headless = true;
-    services.input = &input;
-    services.clock = clock.get();
-    services.sound = sound.get();
-    services.dialogs = &dialogs;
-    services.hasSeed = true;
-    services.seed = 3;
-    InstallPlatform(services);
     CObjectManager::Instance()->ResetForTests();
     CSoundManager::ResetForTests();
-    SceneGame::SetStartRoom(0);
 
     std::vector<WarmUpDraw> seen;
     std::vector<std::string> missing;
     size_t draws = 0;
     {
-        SceneManager manager;
-        ASSERT_TRUE(manager.Startup(SceneManager::FullScreen::No, 0));
+        HeadlessGame game(SM_DATA_DIR, &input, HeadlessGame::kTitle, 3);
+        ASSERT_EQ(game.problem, nullptr) << game.problem;
+        SceneManager& manager = game.manager;
         auto* recorder = dynamic_cast<CRenderDeviceRecorder*>(manager.context.directX->device);
         ASSERT_NE(recorder, nullptr);
         auto size = [recorder](TextureId texture, int* w, int* h) {
@@ -118,12 +91,7 @@ TEST(WarmUpCoverageTest, EveryDrawOfTheWholeGameIsWarmedUp) {
             }
             recorder->ClearRecords();
         }
-        manager.Shutdown();
     }
-    CMeshManager::Instance()->ReleaseAll();
-    CTextureManager::Instance()->ReleaseAll();
-    CSoundManager::ResetForTests();
-    InstallPlatform(PlatformServices{});
 
     // Every kind of draw came by, so the list was really looked at.
     EXPECT_GT(draws, frames);

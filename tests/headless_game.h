@@ -1,6 +1,7 @@
-// The game scene for the benches: headless on the recorder device with the virtual clock, no
-// sound and dialogs that answer nothing, started in one room of a data folder. Its destructor
-// undoes it all, so the next one starts afresh.
+// The game for the benches and the tests that play it through the scene manager: headless on the
+// recorder device with the virtual clock, no sound and dialogs that answer nothing, seeded, started
+// in one room of a data folder (or on the title). Its destructor undoes it all, so the next one
+// starts afresh.
 #pragma once
 
 #include <filesystem>
@@ -27,7 +28,9 @@ public:
 
 class HeadlessGame {
 public:
-    HeadlessGame(const std::string& data, IInput* input, int room) {
+    static constexpr int kTitle = -1;  // as `room`: the title first, as the program starts
+
+    HeadlessGame(const std::string& data, IInput* input, int room, uint32_t seed = 1) {
         std::error_code ec;
         if (data.empty() || !std::filesystem::is_directory(std::filesystem::path(data) / "xfile", ec)) {
             problem = "no generated data";
@@ -40,10 +43,10 @@ public:
         services_.sound = sound_.get();
         services_.dialogs = &dialogs_;
         services_.hasSeed = true;
-        services_.seed = 1;
+        services_.seed = seed;
         InstallPlatform(services_);
-        SceneGame::SetStartRoom(room);
-        if (!manager.Startup(SceneManager::FullScreen::No, 1)) problem = "no device";
+        SceneGame::SetStartRoom(room < 0 ? 0 : room);
+        if (!manager.Startup(SceneManager::FullScreen::No, room < 0 ? 0 : 1)) problem = "no device";
     }
     ~HeadlessGame() {
         if (!shutDown_) Shutdown();
